@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "grib/record_sections.h"
+
+namespace dovix {
+
+// Unpacks the record's nxny values into `values` (resized to nxny). Throws std::bad_alloc
+// when the array cannot be allocated.
+void unpack_values(const RecordSections& sections, std::int64_t nxny, std::vector<float>& values);
+
+}  // namespace dovix

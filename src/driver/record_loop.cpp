@@ -1,0 +1,222 @@
+#include "driver/record_loop.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "decode/grid_size.h"
+#include "decode/unpack.h"
+#include "driver/failure.h"
+#include "driver/inventory_list.h"
+#include "dump/grib_copy.h"
+#include "dump/value_dumps.h"
+#include "grib/record_locator.h"
+#include "grib/record_sections.h"
+#include "inventory/inventory_lines.h"
+#include "inventory/matlab_listing.h"
+#include "inventory/very_verbose.h"
+
+namespace dovix {
+
+namespace {
+
+constexpr std::int64_t initial_buffer_size = 40000;
+constexpr int search_window = 1024;
+constexpr std::int64_t buffer_growth_margin = 1000;
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// The record buffer: the search windows and then the current record from its first
+// octet, followed by record_slack zeroed octets. Grown when a record needs more room,
+// never shrunk.
+class RecordBuffer {
+ public:
+  RecordBuffer() {
+    try {
+      octets_.resize(initial_buffer_size);
+    } catch (const std::bad_alloc&) {
+      fail(status_failure, "not enough memory\n");
+    }
+  }
+  unsigned char* data() { return octets_.data(); }
+  std::int64_t size() const { return static_cast<std::int64_t>(octets_.size()); }
+
+  void ensure(std::int64_t need) {
+    if (need + record_slack <= size()) return;
+    try {
+      // The next read fills the record afresh, so the old octets need not survive.
+      std::vector<unsigned char> grown(static_cast<std::size_t>(need + buffer_growth_margin));
+      octets_.swap(grown);
+    } catch (const std::bad_alloc&) {
+      fail(status_failure, "ran out of memory\n");
+    }
+  }
+
+ private:
+  std::vector<unsigned char> octets_;
+};
+
+[[noreturn]] void zero_length_record(std::int64_t position) {
+  fail(status_failure, "GRIB record of length 0 at byte %lld\n",
+       static_cast<long long>(position));
+}
+
+File open_dump_file(const RunOptions& options) {
+  const bool text = options.dump_format == dump_text;
+  const char* mode = options.append_dump ? (text ? "a" : "ab") : (text ? "w" : "wb");
+  File dump(std::fopen(options.dump_file_name.c_str(), mode));
+  if (!dump) fail(status_failure, "could not open dump file\n");
+  return dump;
+}
+
+void list_positions(std::FILE* input, std::int64_t position, RecordBuffer& buffer) {
+  std::int64_t length = 0;
+  while (seek_grib(input, position, length, buffer.data(), search_window) >= 0) {
+    if (length == 0) zero_length_record(position);
+    std::printf("%lld\n", static_cast<long long>(position));
+    position += length;
+  }
+}
+
+}  // namespace
+
+int run_records(const RunOptions& options) {
+  File input(std::fopen(options.grib_file_name->c_str(), "rb"));
+  if (!input) {
+    fail(status_no_input, "could not open file: %s\n", options.grib_file_name->c_str());
+  }
+  RecordBuffer buffer;
+  File dump;
+  if (options.dump_selection_active()) dump = open_dump_file(options);
+
+  std::int64_t record_position = options.start_position;
+  std::int64_t record_number = 1;
+  std::int64_t record_length = 0;
+  int exit_status = status_ok;
+
+  if (options.print_positions) {
+    list_positions(input.get(), record_position, buffer);
+    return status_ok;
+  }
+
+  for (std::int64_t k = 1; k < options.dump_record; ++k) {
+    if (seek_grib(input.get(), record_position, record_length, buffer.data(), search_window) <
+        0) {
+      fail(status_failure, "ran out of data or bad file\n");
+    }
+    if (record_length == 0) zero_length_record(record_position);
+    record_position += record_length;
+  }
+  if (options.dump_record > 0) record_number += options.dump_record - 1;
+
+  const bool dump_values = options.dump_selection_active() && options.dump_format != dump_grib;
+  const bool need_values = dump_values || options.inventory_mode > inventory_verbose;
+  std::int64_t dump_count = 0;
+  std::vector<float> values;
+  char line[inventory_line_size];
+
+  for (;;) {
+    if (dump_count == 1 &&
+        (options.select_mode == select_record || options.select_mode == select_position)) {
+      break;
+    }
+    if (options.select_mode == select_list) {
+      if (!std::fgets(line, sizeof line, stdin)) break;
+      ListEntry entry;
+      if (!parse_list_line(line, entry)) fail(status_failure, "bad input from stdin\n");
+      record_number = entry.record_number;
+      record_position = entry.record_position;
+    }
+
+    const std::int64_t found =
+        seek_grib(input.get(), record_position, record_length, buffer.data(), search_window);
+    if (found < 0) {
+      if (options.select_mode == select_scan) break;
+      fail(status_failure, "missing GRIB record(s)\n");
+    }
+    if (record_length == 0) zero_length_record(record_position);
+
+    buffer.ensure(found + record_length);
+    const std::size_t read =
+        read_grib(input.get(), record_position, record_length, buffer.data());
+    std::memset(buffer.data() + read, 0, record_slack);
+
+    const SplitResult split =
+        split_grib(buffer.data(), record_length, static_cast<std::int64_t>(read));
+    if (!split.ok) {
+      std::fprintf(stderr, "\n\n    missing end section\n");
+      fail(status_failure, "%2x %2x %2x %2x\n", split.found[0], split.found[1], split.found[2],
+           split.found[3]);
+    }
+    const RecordSections& sections = split.sections;
+
+    const GridSize grid = grid_size(sections, record_number);
+    if (grid.disagrees) exit_status = status_grid_mismatch;
+
+    if (options.inventory_mode == inventory_regular || options.inventory_mode == inventory_short) {
+      print_inventory_line(stdout, sections, record_number, record_position,
+                           options.inventory_mode);
+    }
+    if (options.inventory_mode > inventory_regular) {
+      print_verbose_lines(stdout, sections, record_number, record_position, grid);
+    }
+    if (options.inventory_mode == inventory_matlab_verbose) {
+      print_matlab_listing(stdout, sections, record_number, record_position, grid);
+    }
+    if (options.inventory_mode > inventory_verbose) print_grid_summary(stdout, sections, grid);
+
+    if (options.dump_selection_active() && options.dump_format == dump_grib) {
+      write_grib_copy(dump.get(), sections);
+      ++dump_count;
+    }
+
+    if (need_values) {
+      try {
+        unpack_values(sections, grid.nxny, values);
+      } catch (const std::bad_alloc&) {
+        fail(status_failure, "memory problems\n");
+      }
+      if (options.inventory_mode > inventory_verbose) {
+        print_value_summary(stdout, sections, values.data(), grid.nxny);
+      }
+      if (dump_values) {
+        switch (options.dump_format) {
+          case dump_binary:
+            write_binary_dump(dump.get(), values.data(), grid, options.dump_headers,
+                              options.write_grid_size);
+            break;
+          case dump_ieee:
+            wrtieee(values.data(), grid.nxny, options.dump_headers, dump.get());
+            break;
+          case dump_text:
+            write_text_dump(dump.get(), values.data(), grid, options.dump_headers);
+            break;
+          default:
+            break;
+        }
+        ++dump_count;
+      }
+      values.clear();
+      if (options.inventory_mode > inventory_regular) end_verbose_block(stdout);
+    }
+
+    record_position += record_length;
+    ++record_number;
+  }
+
+  // The dump's buffered tail is written out before the test, so a full disk is reported.
+  if (dump && (std::fflush(dump.get()) != 0 || std::ferror(dump.get()))) {
+    fail(status_failure, "error writing %s\n", options.dump_file_name.c_str());
+  }
+  if (dump && std::fclose(dump.release()) != 0) {
+    fail(status_failure, "error writing %s\n", options.dump_file_name.c_str());
+  }
+  return exit_status;
+}
+
+}  // namespace dovix

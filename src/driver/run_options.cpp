@@ -1,0 +1,96 @@
+#include "driver/run_options.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/failure.h"
+#include "driver/usage.h"
+
+namespace dovix {
+
+std::int64_t parse_decimal(const char* text) {
+  // strtoll reads exactly atol's syntax in base 10 and clamps where atol overflows.
+  const long long value = std::strtoll(text, nullptr, 10);
+  return value;
+}
+
+namespace {
+
+[[noreturn]] void usage_failure(const char* program) {
+  write_usage(stderr, program);
+  throw RunFailure{status_failure};
+}
+
+}  // namespace
+
+RunOptions parse_command_line(int argc, const char* const* argv) {
+  RunOptions options;
+  const char* program = argc > 0 && argv[0] ? argv[0] : "dovix";
+  if (argc <= 1) usage_failure(program);
+
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    auto is = [arg](const char* option) { return std::strcmp(arg, option) == 0; };
+    // An option with a value takes the next argument whatever it says; given last it
+    // has none, and the run stops with the usage text rather than read past argv.
+    auto value = [&]() -> const char* {
+      if (i + 1 >= argc) usage_failure(program);
+      return argv[++i];
+    };
+    auto choose_binary_if_none = [&] {
+      if (options.dump_format == dump_none) options.dump_format = dump_binary;
+    };
+
+    if (is("-v")) {
+      options.inventory_mode = inventory_verbose;
+    } else if (is("-mv")) {
+      options.inventory_mode = inventory_matlab_verbose;
+    } else if (is("-M")) {
+      options.inventory_mode = inventory_matlab_binary;
+      options.write_grid_size = true;
+    } else if (is("-ppos")) {
+      options.print_positions = true;
+    } else if (is("-V")) {
+      options.inventory_mode = inventory_very_verbose;
+    } else if (is("-s")) {
+      options.inventory_mode = inventory_short;
+    } else if (is("-text")) {
+      options.dump_format = dump_text;
+    } else if (is("-bin")) {
+      options.dump_format = dump_binary;
+    } else if (is("-ieee")) {
+      options.dump_format = dump_ieee;
+    } else if (is("-grib")) {
+      options.dump_format = dump_grib;
+    } else if (is("-nh")) {
+      options.dump_headers = false;
+    } else if (is("-h")) {
+      options.dump_headers = true;
+    } else if (is("-append")) {
+      options.append_dump = true;
+    } else if (is("-d")) {
+      options.dump_record = parse_decimal(value());
+      choose_binary_if_none();
+      options.select_mode = select_record;
+    } else if (is("-p")) {
+      options.start_position = parse_decimal(value());
+      options.dump_record = 1;
+      choose_binary_if_none();
+      options.select_mode = select_position;
+    } else if (is("-i")) {
+      choose_binary_if_none();
+      options.select_mode = select_list;
+    } else if (is("-o")) {
+      options.dump_file_name = value();
+    } else if (!options.grib_file_name) {
+      options.grib_file_name = arg;
+    } else {
+      std::fprintf(stderr, "argument: %s ????\n", arg);
+    }
+  }
+  if (!options.grib_file_name) usage_failure(program);
+  return options;
+}
+
+}  // namespace dovix

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace dovix {
+
+// Ordered: listings test the mode by comparison (greater than 0 is verbose, and so on).
+enum InventoryMode : int {
+  inventory_matlab_binary = -3,   // -M
+  inventory_matlab_verbose = -2,  // -mv
+  inventory_short = -1,           // -s
+  inventory_regular = 0,
+  inventory_verbose = 1,       // -v
+  inventory_very_verbose = 2,  // -V
+};
+
+enum DumpFormat : int {
+  dump_binary = 0,
+  dump_text = 1,
+  dump_ieee = 2,
+  dump_grib = 3,
+  dump_none = 4,
+};
+
+enum SelectMode : int {
+  select_record = 0,    // -d
+  select_position = 1,  // -p
+  select_list = 2,      // -i
+  select_scan = 3,
+};
+
+// The settings of one run, filled from the command line before any file is opened.
+// Record numbers and byte positions are 64-bit so that archives past 4 GiB work.
+struct RunOptions {
+  InventoryMode inventory_mode = inventory_regular;
+  DumpFormat dump_format = dump_none;
+  SelectMode select_mode = select_scan;
+  bool dump_headers = true;
+  bool write_grid_size = false;
+  std::int64_t dump_record = -1;
+  std::int64_t start_position = 0;
+  bool append_dump = false;
+  bool print_positions = false;
+  std::string dump_file_name = "dump";
+  std::optional<std::string> grib_file_name;
+
+  bool dump_selection_active() const { return select_mode != select_scan; }
+};
+
+// Parses argv. Writes the usage text and fails with status 8 for an empty command line,
+// an option whose value is missing, or a command line without a file name.
+RunOptions parse_command_line(int argc, const char* const* argv);
+
+// Reads a decimal number as atol does (leading blanks, a sign, digits up to the first
+// other character; 0 when none), clamped to the 64-bit range instead of overflowing.
+std::int64_t parse_decimal(const char* text);
+
+}  // namespace dovix

@@ -1,0 +1,32 @@
+#include "driver/usage.h"
+
+namespace dovix {
+
+void write_usage(std::FILE* out, const char* program) {
+  std::fputs("dovix v1.4 (3-18-96) Tamsorel", out);
+  std::fputs("\nPortable Grib decoder for KDF Reanalysis\n", out);
+  std::fputs("   it slices, dices\n\n", out);
+  std::fprintf(out, " usage: %s [grib file] [options]\n\n", program);
+  std::fputs("  options:\n", out);
+  std::fputs("  -v  verbose\n", out);
+  std::fputs("  -mv matlab friendly verbose\n", out);
+  std::fputs("  -M matlab friendly, no header, with array size at start of binary file\n", out);
+  std::fputs("  -ppos print byte positions of grib headers as ascii stream\n", out);
+  std::fputs("  -V  even more verbose\n", out);
+  std::fputs("  -s  short inventory\n", out);
+  std::fputs("      (default) regular inventory\n\n", out);
+  std::fputs("  -d [record number]  dump record number\n", out);
+  std::fputs("  -p [byte position]  dump record at position\n", out);
+  std::fputs("  -i  dump controlled by stdin (inventory list)\n\n", out);
+  std::fputs("  -text    dump will be a text file\n", out);
+  std::fputs("  -ieee    dump will be an ieee file\n", out);
+  std::fputs("  -grib    dump will be a GRIB file\n", out);
+  std::fputs("  -bin     dump will be in binary (default)\n", out);
+  std::fputs("  -nh      dump will have no headers\n", out);
+  std::fputs("  -h       dump will have headers (default)\n", out);
+  std::fputs("  -append  to dump file\n", out);
+  std::fputs("  -o [file] changes name of dump file from 'dump'\n", out);
+  std::fputs("     will scan if without -d, -p, or -i option\n", out);
+}
+
+}  // namespace dovix

@@ -1,0 +1,42 @@
+#include "grib/record_locator.h"
+
+#include <climits>
+
+#include "grib/octets.h"
+
+namespace dovix {
+
+bool seek_to(std::FILE* file, std::int64_t position) {
+  // `long` is 64 bits on the LP64 hosts this program targets, so positions past 4 GiB
+  // reach std::fseek unchanged; anything it cannot represent is unreachable.
+  if (position < 0 || position > LONG_MAX) return false;
+  return std::fseek(file, static_cast<long>(position), SEEK_SET) == 0;
+}
+
+std::int64_t seek_grib(std::FILE* file, std::int64_t& position, std::int64_t& length,
+                       unsigned char* buffer, int window) {
+  for (int attempt = 0; attempt < search_windows; ++attempt) {
+    if (!seek_to(file, position)) break;
+    const auto n = static_cast<std::int64_t>(
+        std::fread(buffer, 1, static_cast<std::size_t>(window), file));
+    for (std::int64_t j = 0; j < n - window_overlap; ++j) {
+      if (buffer[j] == 'G' && buffer[j + 1] == 'R' && buffer[j + 2] == 'I' &&
+          buffer[j + 3] == 'B' && buffer[j + 7] == 1) {
+        position += j;
+        length = get_u24(buffer + j + 4);
+        return j;
+      }
+    }
+    position += window - window_overlap;
+  }
+  length = 0;
+  return -1;
+}
+
+std::size_t read_grib(std::FILE* file, std::int64_t position, std::int64_t length,
+                      unsigned char* buffer) {
+  if (length <= 0 || !seek_to(file, position)) return 0;
+  return std::fread(buffer, 1, static_cast<std::size_t>(length), file);
+}
+
+}  // namespace dovix

@@ -1,0 +1,110 @@
+#include "grib/record_locator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "support/grib_builder.h"
+
+namespace dovix {
+namespace {
+
+using test::concat;
+using test::junk;
+using test::Octets;
+
+struct TempFile {
+  std::FILE* f = std::tmpfile();
+  explicit TempFile(const Octets& octets) {
+    std::fwrite(octets.data(), 1, octets.size(), f);
+    std::fflush(f);
+  }
+  ~TempFile() { std::fclose(f); }
+};
+
+struct Found {
+  std::int64_t offset;
+  std::int64_t position;
+  std::int64_t length;
+};
+
+Found seek(const Octets& file, std::int64_t from) {
+  TempFile t(file);
+  std::vector<unsigned char> buffer(40000);
+  std::int64_t position = from, length = -1;
+  const std::int64_t offset = seek_grib(t.f, position, length, buffer.data(), 1024);
+  return {offset, position, length};
+}
+
+const Octets kRecord = test::sample_record().bytes();
+
+TEST(SeekGrib, ReachIsExactly2963OctetsPastTheSearchPosition) {
+  struct Case {
+    std::size_t lead;
+    std::int64_t from;
+    bool found;
+  };
+  const Case cases[] = {
+      {0, 0, true},       {1, 0, true},       {987, 0, true},   {988, 0, true},
+      {1976, 0, true},    {2963, 0, true},    {2964, 0, false}, {3000, 37, true},
+      {3000, 36, false},  {5000, 2037, true}, {5000, 2036, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "lead " << c.lead << " from " << c.from);
+    const Found f = seek(concat({junk(c.lead), kRecord}), c.from);
+    if (c.found) {
+      EXPECT_EQ(f.position, static_cast<std::int64_t>(c.lead));
+      EXPECT_EQ(f.length, static_cast<std::int64_t>(kRecord.size()));
+      // The record's offset within the last window read.
+      EXPECT_EQ(f.offset, (static_cast<std::int64_t>(c.lead) - c.from) % 988);
+    } else {
+      EXPECT_EQ(f.offset, -1);
+      EXPECT_EQ(f.length, 0);
+    }
+  }
+}
+
+TEST(SeekGrib, OtherEditionsArePassedOverAndCountAgainstTheReach) {
+  Octets edition2 = kRecord;
+  edition2[7] = 2;
+  Octets edition0 = kRecord;
+  edition0[7] = 0;
+  const Octets file = concat({Octets(edition2.begin(), edition2.begin() + 40),
+                              Octets(edition0.begin(), edition0.begin() + 40), kRecord});
+  const Found f = seek(file, 0);
+  EXPECT_EQ(f.position, 80);
+
+  // The false markers take up room: a record 2964 octets on is out of reach even so.
+  const Octets far = concat({Octets(edition2.begin(), edition2.begin() + 40), junk(2924), kRecord});
+  EXPECT_EQ(seek(far, 0).offset, -1);
+}
+
+TEST(SeekGrib, NothingInTheLast36OctetsIsARecordStart) {
+  // A bare indicator section followed by n octets: found only when more than 36 octets
+  // of the file follow the "GRIB".
+  const Octets is = {'G', 'R', 'I', 'B', 0, 0, 40, 1};
+  EXPECT_EQ(seek(concat({junk(10), is, Octets(29, 0)}), 0).offset, 10);  // 37 octets from "GRIB"
+  EXPECT_EQ(seek(concat({junk(10), is, Octets(28, 0)}), 0).offset, -1);  // 36
+  EXPECT_EQ(seek(Octets{}, 0).offset, -1);
+}
+
+TEST(SeekGrib, NegativeOrUnreachablePositionsFindNothing) {
+  EXPECT_EQ(seek(kRecord, -1).offset, -1);
+  EXPECT_EQ(seek(kRecord, 1).offset, -1);
+  EXPECT_EQ(seek(kRecord, 1).length, 0);
+}
+
+TEST(ReadGrib, ReturnsTheOctetsRead) {
+  TempFile t(concat({junk(5), kRecord}));
+  std::vector<unsigned char> buffer(kRecord.size() + 10);
+  EXPECT_EQ(read_grib(t.f, 5, static_cast<std::int64_t>(kRecord.size()), buffer.data()),
+            kRecord.size());
+  EXPECT_TRUE(std::equal(kRecord.begin(), kRecord.end(), buffer.begin()));
+  EXPECT_EQ(read_grib(t.f, 15, static_cast<std::int64_t>(kRecord.size()), buffer.data()),
+            kRecord.size() - 10);
+  EXPECT_EQ(read_grib(t.f, -3, 10, buffer.data()), 0u);
+}
+
+}  // namespace
+}  // namespace dovix

@@ -1,0 +1,303 @@
+// Whole-program tests of the command line, the record search and selection, the GRIB
+// copy and the exit statuses.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "support/grib_builder.h"
+#include "support/run_program.h"
+
+namespace dovix::test {
+namespace {
+
+const std::string kUsage =
+    "dovix v1.4 (3-18-96) Tamsorel"
+    "\nPortable Grib decoder for KDF Reanalysis\n"
+    "   it slices, dices\n\n"
+    " usage: " DOVIX_BINARY " [grib file] [options]\n\n"
+    "  options:\n"
+    "  -v  verbose\n"
+    "  -mv matlab friendly verbose\n"
+    "  -M matlab friendly, no header, with array size at start of binary file\n"
+    "  -ppos print byte positions of grib headers as ascii stream\n"
+    "  -V  even more verbose\n"
+    "  -s  short inventory\n"
+    "      (default) regular inventory\n\n"
+    "  -d [record number]  dump record number\n"
+    "  -p [byte position]  dump record at position\n"
+    "  -i  dump controlled by stdin (inventory list)\n\n"
+    "  -text    dump will be a text file\n"
+    "  -ieee    dump will be an ieee file\n"
+    "  -grib    dump will be a GRIB file\n"
+    "  -bin     dump will be in binary (default)\n"
+    "  -nh      dump will have no headers\n"
+    "  -h       dump will have headers (default)\n"
+    "  -append  to dump file\n"
+    "  -o [file] changes name of dump file from 'dump'\n"
+    "     will scan if without -d, -p, or -i option\n";
+
+// Three distinct small records with junk before, between and after them.
+struct ThreeRecords {
+  TempDir dir;
+  std::string path = dir.file("f.grb");
+  std::string dump = dir.file("out");
+  std::vector<Octets> records;
+  std::vector<std::int64_t> positions;
+
+  ThreeRecords() {
+    Octets file = junk(100);
+    for (int i = 0; i < 3; ++i) {
+      GribRecord r;
+      put_u8(r.pds, 9, 11 + i);
+      r.bds = make_bds({1, 2, 3, static_cast<std::uint64_t>(i)}, BdsFields{});
+      records.push_back(r.bytes());
+      positions.push_back(static_cast<std::int64_t>(file.size()));
+      file = concat({file, records.back(), junk(50 + 10 * i, 7 + i)});
+    }
+    write_file(path, file);
+  }
+  std::string pos(int i) const { return std::to_string(positions[i]); }
+};
+
+TEST(Program, NoArgumentsPrintsTheUsage) {
+  const ProgramResult r = run_dovix({});
+  EXPECT_EQ(r.err, kUsage);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.status, 8);
+}
+
+TEST(Program, CommandLinesWithoutAFileOrAValueGiveTheUsage) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-v"}, {"f.grb", "-d"}, {"f.grb", "-o"}, {"f.grb", "-p"}}) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const ProgramResult r = run_dovix(args);
+    EXPECT_EQ(r.err, kUsage);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.status, 8);
+  }
+}
+
+TEST(Program, PositionsOfEveryRecord) {
+  ThreeRecords f;
+  const std::string all = f.pos(0) + "\n" + f.pos(1) + "\n" + f.pos(2) + "\n";
+  ProgramResult r = run_dovix({f.path, "-ppos"});
+  EXPECT_EQ(r.out, all);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+
+  r = run_dovix({f.path, "-ppos", "-p", std::to_string(f.positions[1] - 3)});
+  EXPECT_EQ(r.out, f.pos(1) + "\n" + f.pos(2) + "\n");
+
+  // -d keeps the dump file (created empty) but -ppos still lists every record.
+  write_file(f.dump, {1, 2, 3});
+  r = run_dovix({f.path, "-ppos", "-d", "3", "-o", f.dump});
+  EXPECT_EQ(r.out, all);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read_file(f.dump), Octets{});
+}
+
+TEST(Program, FilesWithoutRecordsListNothing) {
+  TempDir dir;
+  write_file(dir.file("empty"), {});
+  write_file(dir.file("junk"), junk(5000));
+  for (const char* name : {"empty", "junk"}) {
+    for (const char* option : {"-ppos", "-s"}) {
+      const ProgramResult r = run_dovix({dir.file(name), option});
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(r.status, 0);
+    }
+  }
+}
+
+TEST(Program, GribCopyBySelection) {
+  ThreeRecords f;
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    Octets expected;
+  };
+  const std::vector<Case> cases = {
+      {{"-d", "2"}, "", f.records[1]},
+      {{"-d", "1"}, "", f.records[0]},
+      {{"-d", "0"}, "", f.records[0]},
+      {{"-d", "-5"}, "", f.records[0]},
+      {{"-d", "x"}, "", f.records[0]},
+      {{"-p", "0"}, "", f.records[0]},
+      {{"-p", f.pos(1)}, "", f.records[1]},
+      {{"-p", std::to_string(f.positions[1] + 1)}, "", f.records[2]},
+      {{"-p", f.pos(1), "-d", "2"}, "", f.records[2]},
+      {{"-d", "2", "-p", f.pos(0)}, "", f.records[0]},
+      {{"-i"}, "", {}},
+      {{"-i"}, "3:" + f.pos(2) + "\n1:0:d=...\n3:" + f.pos(2) + ":\n",
+       concat({f.records[2], f.records[0], f.records[2]})},
+      // A line of more than 199 characters: its rest is read as the next line.
+      {{"-i"}, "1:0:" + std::string(195, 'x') + "2:" + f.pos(1) + "\n",
+       concat({f.records[0], f.records[1]})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args) + c.input.substr(0, 40));
+    std::vector<std::string> args = {f.path, "-grib", "-o", f.dump};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProgramResult r = run_dovix(args, c.input);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read_file(f.dump), c.expected);
+  }
+}
+
+TEST(Program, AppendKeepsTheOldContents) {
+  ThreeRecords f;
+  write_file(f.dump, {9, 8, 7});
+  ProgramResult r = run_dovix({f.path, "-d", "3", "-grib", "-append", "-o", f.dump});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read_file(f.dump), concat({{9, 8, 7}, f.records[2]}));
+  r = run_dovix({f.path, "-i", "-grib", "-append", "-o", f.dump}, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read_file(f.dump), concat({{9, 8, 7}, f.records[2]}));
+}
+
+TEST(Program, FailuresAndTheirStatuses) {
+  ThreeRecords f;
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    std::string err;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {{f.dir.file("nope.grb")}, "", "could not open file: " + f.dir.file("nope.grb") + "\n", 7},
+      {{f.path, "-d", "1", "-o", f.dir.file("no/such/dir")}, "", "could not open dump file\n", 8},
+      {{f.path, "-d", "4"}, "", "missing GRIB record(s)\n", 8},
+      {{f.path, "-d", "5"}, "", "ran out of data or bad file\n", 8},
+      {{f.path, "-d", "9", "-ppos"}, "", "", 0},
+      {{f.path, "-d", "3", "-i"}, "", "", 0},
+      {{f.path, "-d", "4", "-i"}, "", "", 0},
+      {{f.path, "-d", "5", "-i"}, "1:0\n", "ran out of data or bad file\n", 8},
+      {{f.path, "-p", "100000"}, "", "missing GRIB record(s)\n", 8},
+      {{f.path, "-i"}, "1:0\n\n", "bad input from stdin\n", 8},
+      {{f.path, "-i"}, "rec 1:0:date\n", "bad input from stdin\n", 8},
+      {{f.path, "-i"}, "1:-5\n", "missing GRIB record(s)\n", 8},
+      {{f.path, "-i"}, "1:99999\n", "missing GRIB record(s)\n", 8},
+      {{f.path, "f2", "-ppos"}, "", "argument: f2 ????\n", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const ProgramResult r = run_dovix(c.args, c.input, f.dir.path());
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.status);
+  }
+}
+
+TEST(Program, FailureKeepsWhatWasAlreadyDumped) {
+  ThreeRecords f;
+  const ProgramResult r =
+      run_dovix({f.path, "-i", "-grib", "-o", f.dump}, "2:" + f.pos(1) + "\nbad\n");
+  EXPECT_EQ(r.err, "bad input from stdin\n");
+  EXPECT_EQ(r.status, 8);
+  EXPECT_EQ(read_file(f.dump), f.records[1]);
+}
+
+TEST(Program, MissingEndSectionIsReportedWithTheOctetsFound) {
+  TempDir dir;
+  GribRecord one_short = sample_record();
+  one_short.bds_length = static_cast<std::uint32_t>(one_short.bds.size() - 1);
+  const Octets bad = one_short.bytes();
+  const std::uint8_t last_bds = bad[bad.size() - 5];
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "\n\n    missing end section\n%2x 37 37 37\n",
+                last_bds);
+  write_file(dir.file("f.grb"), concat({sample_record().bytes(), bad}));
+  ProgramResult r = run_dovix({dir.file("f.grb")});
+  EXPECT_EQ(r.err, expected);
+  EXPECT_EQ(r.status, 8);
+
+  // A file that stops inside a record, and a total length beyond the file.
+  const Octets good = sample_record().bytes();
+  write_file(dir.file("cut.grb"), Octets(good.begin(), good.end() - 2));
+  r = run_dovix({dir.file("cut.grb"), "-s"});
+  EXPECT_EQ(r.err, "\n\n    missing end section\n37 37  0  0\n");
+  EXPECT_EQ(r.status, 8);
+
+  GribRecord huge = sample_record();
+  huge.bds_length = 0xFFFFFF;
+  write_file(dir.file("huge.grb"), huge.bytes());
+  r = run_dovix({dir.file("huge.grb"), "-d", "1", "-grib", "-o", dir.file("d")});
+  EXPECT_EQ(r.err, "\n\n    missing end section\n 0  0  0  0\n");
+  EXPECT_EQ(r.status, 8);
+  EXPECT_EQ(read_file(dir.file("d")), Octets{});
+}
+
+TEST(Program, RecordOfTotalLengthZeroStopsTheRun) {
+  TempDir dir;
+  GribRecord zero = sample_record();
+  zero.total_length = 0;
+  write_file(dir.file("f.grb"), concat({junk(10), zero.bytes()}));
+  for (const char* option : {"-ppos", "-s", "-V"}) {
+    const ProgramResult r = run_dovix({dir.file("f.grb"), option});
+    EXPECT_EQ(r.err, "GRIB record of length 0 at byte 10\n");
+    EXPECT_EQ(r.status, 8);
+  }
+  const ProgramResult r = run_dovix({dir.file("f.grb"), "-d", "3"});
+  EXPECT_EQ(r.err, "GRIB record of length 0 at byte 10\n");
+  EXPECT_EQ(r.status, 8);
+}
+
+TEST(Program, ScanEndsQuietlyWhereTheSearchCannotReach) {
+  TempDir dir;
+  const Octets rec = sample_record().bytes();
+  write_file(dir.file("near.grb"), concat({rec, junk(2963), rec}));
+  write_file(dir.file("far.grb"), concat({rec, junk(2964), rec}));
+  EXPECT_EQ(run_dovix({dir.file("near.grb"), "-ppos"}).out,
+            "0\n" + std::to_string(rec.size() + 2963) + "\n");
+  const ProgramResult far = run_dovix({dir.file("far.grb"), "-ppos"});
+  EXPECT_EQ(far.out, "0\n");
+  EXPECT_EQ(far.status, 0);
+}
+
+TEST(Program, FullDiskIsReportedNotSuccess) {
+  ThreeRecords f;
+  const ProgramResult r = run_dovix({f.path, "-d", "1", "-grib", "-o", "/dev/full"});
+  EXPECT_EQ(r.err, "error writing /dev/full\n");
+  EXPECT_EQ(r.status, 8);
+}
+
+TEST(Program, PositionsBeyondFourGibibytes) {
+  // A sparse file: records written just before 2 GiB, across 4 GiB and past it take no disk.
+  TempDir dir;
+  const std::string path = dir.file("big.grb");
+  const Octets rec = sample_record().bytes();
+  const std::int64_t p1 = (std::int64_t{1} << 31) - 7;
+  const std::int64_t p2 = (std::int64_t{1} << 32) - 50;
+  const std::int64_t p3 = p2 + static_cast<std::int64_t>(rec.size()) + 100;
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  for (const std::int64_t p : {p1, p2, p3}) {
+    ASSERT_EQ(pwrite(fd, rec.data(), rec.size(), p), static_cast<ssize_t>(rec.size()));
+  }
+  close(fd);
+
+  ProgramResult r = run_dovix({path, "-ppos", "-p", std::to_string(p2 - 1000)});
+  EXPECT_EQ(r.out, std::to_string(p2) + "\n" + std::to_string(p3) + "\n");
+  EXPECT_EQ(r.status, 0);
+  r = run_dovix({path, "-ppos", "-p", std::to_string(p1 - 2963)});
+  EXPECT_EQ(r.out, std::to_string(p1) + "\n");
+
+  const std::string dump = dir.file("d");
+  r = run_dovix({path, "-i", "-grib", "-o", dump},
+                "7:" + std::to_string(p3) + "\n8:" + std::to_string(p1) + "\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read_file(dump), concat({rec, rec}));
+  r = run_dovix({path, "-p", std::to_string(p2 - 5), "-grib", "-o", dump});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read_file(dump), rec);
+}
+
+}  // namespace
+}  // namespace dovix::test
