@@ -17,7 +17,7 @@ using test::Octets;
 struct TempFile {
   std::FILE* f = std::tmpfile();
   explicit TempFile(const Octets& octets) {
-    std::fwrite(octets.data(), 1, octets.size(), f);
+    if (!octets.empty()) std::fwrite(octets.data(), 1, octets.size(), f);
     std::fflush(f);
   }
   ~TempFile() { std::fclose(f); }
