@@ -1,0 +1,43 @@
+// Fuzzes a whole run over an arbitrary input file. The first octet picks the listing and
+// the dump (every inventory mode with every dump format, -ppos among them); the rest is
+// the GRIB file.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace dovix::fuzz;
+  set_up_once();
+  if (size == 0) return 0;
+  static const char* const modes[] = {nullptr, "-s", "-v", "-V", "-mv", "-M"};
+  static const std::vector<std::vector<std::string>> dumps = {
+      {},
+      {"-d", "1"},
+      {"-d", "2", "-text"},
+      {"-d", "1", "-ieee", "-nh"},
+      {"-p", "0", "-grib"},
+      {"-i", "-bin", "-nh"},
+      {"-i", "-text", "-h"},
+      {"-i", "-ieee"},
+      {"-ppos"},
+  };
+  const unsigned pick = data[0];
+  const std::string file = work_directory() + "/input.grb";
+  const std::string list = work_directory() + "/list.txt";
+  write_octets(file, data + 1, size - 1);
+  // Under -i the records are picked by the positions the first records would have.
+  static const char kList[] = "1:0\n2:100\n3:2000:\n1:0\n";
+  write_octets(list, reinterpret_cast<const std::uint8_t*>(kList), sizeof kList - 1);
+
+  std::vector<std::string> args = {file};
+  if (const char* mode = modes[pick % 6]) args.push_back(mode);
+  for (const std::string& a : dumps[(pick / 6) % dumps.size()]) args.push_back(a);
+  args.push_back("-o");
+  args.push_back(work_directory() + "/dump.out");
+  run(args, list);
+  return 0;
+}
