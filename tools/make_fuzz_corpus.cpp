@@ -1,0 +1,122 @@
+// Writes the seed corpus of the fuzz targets: small GRIB records of every kind the
+// decoder distinguishes, each behind a first octet that picks the listing and the dump.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/grib_builder.h"
+
+using namespace dovix::test;
+
+namespace {
+
+GribRecord small_latlon(int nx, int ny, int bits) {
+  GribRecord r;
+  r.gds = latlon_gds(nx, ny);
+  std::vector<std::uint64_t> ints(static_cast<std::size_t>(nx * ny));
+  for (std::size_t i = 0; i < ints.size(); ++i) ints[i] = (i * 2654435761u) >> (32 - bits);
+  BdsFields f;
+  f.bits_per_value = bits;
+  f.reference = -12.5;
+  f.binary_scale = -3;
+  r.bds = make_bds(ints, f);
+  return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: make_fuzz_corpus GRIB_FILE_DIR COMMAND_LINE_DIR\n");
+    return 2;
+  }
+  const std::string dir = argv[1];
+  std::vector<Octets> seeds;
+
+  seeds.push_back(small_latlon(6, 4, 12).bytes());
+
+  GribRecord bitmap = small_latlon(5, 5, 7);
+  std::vector<bool> bits(25);
+  std::vector<std::uint64_t> present;
+  for (int i = 0; i < 25; ++i) {
+    bits[i] = i % 3 != 0;
+    if (bits[i]) present.push_back(static_cast<std::uint64_t>(i));
+  }
+  bitmap.bms = make_bms(bits);
+  BdsFields bf;
+  bf.bits_per_value = 7;
+  bitmap.bds = make_bds(present, bf);
+  seeds.push_back(bitmap.bytes());
+
+  GribRecord no_gds;
+  no_gds.bds = make_bds({1, 2, 3, 4, 5}, BdsFields{});
+  seeds.push_back(no_gds.bytes());
+
+  GribRecord ecmwf = small_latlon(4, 3, 16);
+  ecmwf.pds = default_pds(52);
+  put_u8(ecmwf.pds, 5, 98);
+  put_u16(ecmwf.pds, 44, 1071);
+  seeds.push_back(ecmwf.bytes());
+
+  GribRecord gaussian = small_latlon(8, 4, 9);
+  put_u8(*gaussian.gds, 6, 4);
+  put_u16(*gaussian.gds, 26, 2);
+  seeds.push_back(gaussian.bytes());
+
+  GribRecord polar = small_latlon(3, 3, 5);
+  put_u8(*polar.gds, 6, 5);
+  put_u8(*polar.gds, 27, 0x80);
+  seeds.push_back(polar.bytes());
+
+  GribRecord constant = small_latlon(7, 7, 0);
+  seeds.push_back(constant.bytes());
+
+  GribRecord wide = small_latlon(3, 2, 33);
+  seeds.push_back(wide.bytes());
+
+  GribRecord extended = small_latlon(4, 4, 13);
+  extended.bds[3] |= 0x10;
+  seeds.push_back(extended.bytes());
+
+  GribRecord short_bds = small_latlon(6, 4, 12);
+  short_bds.bds_length = static_cast<std::uint32_t>(short_bds.bds.size() - 1);
+  seeds.push_back(short_bds.bytes());
+
+  seeds.push_back(concat({junk(40), small_latlon(2, 2, 8).bytes(), junk(30, 3),
+                          bitmap.bytes(), ecmwf.bytes()}));
+
+  int n = 0;
+  for (const Octets& seed : seeds) {
+    for (const int pick : {0, 9, 21, 33, 45}) {
+      Octets file;
+      file.reserve(seed.size() + 1);
+      file.push_back(static_cast<std::uint8_t>(pick + n));
+      file.insert(file.end(), seed.begin(), seed.end());
+      write_file(dir + "/seed-" + std::to_string(n) + "-" + std::to_string(pick), file);
+    }
+    ++n;
+  }
+
+  const std::string cl = argv[2];
+  // Arguments separated by NUL octets, an empty argument, then standard input.
+  auto command = [](const std::vector<std::string>& args, const std::string& input) {
+    std::string s;
+    for (const std::string& a : args) s += a + '\0';
+    return s + '\0' + input;
+  };
+  const std::vector<std::string> lines = {
+      command({"f", "-d", "3", "-text"}, ""),
+      command({"f", "-i", "-ieee", "-nh"}, "1:0\n2:15871\n3:0:x\n"),
+      command({"f", "-i", "-grib", "-append"}, "   +1:   15000\n\n"),
+      command({"f", "-p", "16000", "-M", "-V"}, ""),
+      command({"f", "-s", "-ppos", "-p", "15871"}, ""),
+      command({"-v", "f", "g", "-mv", "-o"}, ""),
+  };
+  n = 0;
+  for (const std::string& l : lines) {
+    write_file(cl + "/seed-" + std::to_string(n++),
+               Octets(l.begin(), l.end()));
+  }
+  return 0;
+}
