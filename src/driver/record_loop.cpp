@@ -182,7 +182,8 @@ int run_records(const RunOptions& options) {
         fail(status_failure, "memory problems\n");
       }
       if (options.inventory_mode > inventory_verbose) {
-        print_value_summary(stdout, sections, values.data(), grid.nxny);
+        print_value_summary(stdout, sections, values.data(),
+                            static_cast<std::int64_t>(values.size()));
       }
       if (dump_values) {
         switch (options.dump_format) {

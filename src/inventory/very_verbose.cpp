@@ -1,0 +1,82 @@
+#include "inventory/very_verbose.h"
+
+#include <cmath>
+
+#include "decode/ibm2flt.h"
+#include "grib/octets.h"
+#include "inventory/gds_fields.h"
+#include "inventory/pds_fields.h"
+
+namespace dovix {
+
+namespace {
+
+// Millidegrees to degrees by a multiplication by 0.001, not a division by 1000: the two
+// can differ in the last bit, and so in a printed digit.
+double degrees(int millidegrees) {
+  return static_cast<double>(millidegrees) * 0.001;
+}
+
+// 1 for grid-point values (BDS flag 0x80 clear), 0 for spherical harmonics.
+int bds_grid(const unsigned char* bds) {
+  return (bds[3] & 0x80) ? 0 : 1;
+}
+
+}  // namespace
+
+void print_grid_summary(std::FILE* out, const RecordSections& sections, const GridSize& grid) {
+  const unsigned char* pds = sections.pds;
+  const unsigned char* gds = sections.gds;
+  std::fprintf(out, "  center %d subcenter %d process %d\n", pds_centre(pds), pds_subcentre(pds),
+               pds_process(pds));
+  const int type = gds ? gds_grid_type(gds) : -1;
+  if (type == grid_latlon) {
+    std::fprintf(out,
+                 "  latlon: lat  %f to %f by %f  nxny %lld\n"
+                 "          long %f to %f by %f, (%lld x %lld) scan %d bdsgrid %d\n",
+                 degrees(gds_first_latitude(gds)), degrees(gds_last_latitude(gds)),
+                 degrees(gds_latitude_increment(gds)), static_cast<long long>(grid.nxny),
+                 degrees(gds_first_longitude(gds)), degrees(gds_last_longitude(gds)),
+                 degrees(gds_longitude_increment(gds)), static_cast<long long>(grid.nx),
+                 static_cast<long long>(grid.ny), gds_scanning_mode(gds), bds_grid(sections.bds));
+  } else if (type == grid_gaussian) {
+    std::fprintf(out,
+                 "  gaussian: lat  %f to %f\n"
+                 "            long %f to %f by %f, (%lld x %lld) scan %d bdsgrid %d\n",
+                 degrees(gds_first_latitude(gds)), degrees(gds_last_latitude(gds)),
+                 degrees(gds_first_longitude(gds)), degrees(gds_last_longitude(gds)),
+                 degrees(gds_longitude_increment(gds)), static_cast<long long>(grid.nx),
+                 static_cast<long long>(grid.ny), gds_scanning_mode(gds), bds_grid(sections.bds));
+  } else if (type == grid_polar_stereographic) {
+    std::fprintf(out,
+                 "  polar stereo: Lat1 %f Long1 %f Orient %f\n"
+                 "     %s pole (%lld x %lld) Dx %d Dy %d scan %d\n",
+                 degrees(gds_first_latitude(gds)), degrees(gds_first_longitude(gds)),
+                 degrees(gds_orientation(gds)), gds_south_pole(gds) ? "south" : "north",
+                 static_cast<long long>(grid.nx), static_cast<long long>(grid.ny), gds_dx(gds),
+                 gds_dy(gds), gds_scanning_mode(gds));
+  }
+  std::fputc('\n', out);
+}
+
+void print_value_summary(std::FILE* out, const RecordSections& sections, const float* values,
+                         std::int64_t nxny) {
+  // Points within 0.01% of the missing value 9.999e20 (and NaN) take no part.
+  constexpr double missing = 9.999e20;
+  constexpr double window = 0.0001 * 9.999e20;
+  double min = 3.4028234663852886e+38;
+  double max = -3.4028234663852886e+38;
+  for (std::int64_t i = 0; i < nxny; ++i) {
+    const double v = values[i];
+    if (std::fabs(v - missing) > window) {
+      if (v <= min) min = v;
+      if (v > max) max = v;
+    }
+  }
+  const unsigned char* bds = sections.bds;
+  std::fprintf(out, "  min/max data %g %g  num bits %d  BDS_Ref %g  DecScale %d BinScale %d\n", min,
+               max, bds[10], ibm2flt(bds + 6), pds_decimal_scale(sections.pds),
+               get_signed16(bds + 4));
+}
+
+}  // namespace dovix
