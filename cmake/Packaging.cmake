@@ -1,0 +1,38 @@
+# Install rules and the Debian package: the program in bin, its manual page in
+# share/man/man1 (compressed, as Debian wants it, when gzip is at hand).
+include(GNUInstallDirs)
+
+set(DOVIX_MAN_PAGE ${PROJECT_SOURCE_DIR}/man/dovix.1)
+find_program(DOVIX_GZIP gzip)
+if(DOVIX_GZIP)
+  # -n keeps the time stamp and name out of the archive, so builds are reproducible.
+  add_custom_command(
+    OUTPUT ${PROJECT_BINARY_DIR}/dovix.1.gz
+    COMMAND ${DOVIX_GZIP} -9 -n -c ${DOVIX_MAN_PAGE} > ${PROJECT_BINARY_DIR}/dovix.1.gz
+    DEPENDS ${DOVIX_MAN_PAGE}
+    VERBATIM)
+  add_custom_target(dovix_man ALL DEPENDS ${PROJECT_BINARY_DIR}/dovix.1.gz)
+  install(FILES ${PROJECT_BINARY_DIR}/dovix.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+else()
+  install(FILES ${DOVIX_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME dovix)
+set(CPACK_PACKAGE_VENDOR "dovix developers")
+set(CPACK_PACKAGE_CONTACT "dovix developers <dovix-dev@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "decoder for GRIB edition 1 files of gridded fields")
+set(CPACK_PACKAGE_DESCRIPTION
+    "dovix lists the records of a GRIB edition 1 file (regular, short, verbose and\n\
+matlab friendly inventories, byte positions) and dumps selected records as\n\
+native binary, text, big-endian IEEE singles or the record's own octets.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+find_program(DOVIX_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(DOVIX_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+include(CPack)
