@@ -6,7 +6,8 @@ namespace dovix {
 
 namespace {
 
-// The level types below 35 whose text is a fixed word; types 200 to 234 repeat 10 to 34.
+// The level types below 35 whose text is a fixed word; 200 and 212 to 234 repeat 10 and
+// 12 to 34.
 constexpr std::array<const char*, 35> fixed_level_texts = [] {
   std::array<const char*, 35> t{};
   t[1] = "sfc";
@@ -33,7 +34,8 @@ constexpr std::array<const char*, 35> fixed_level_texts = [] {
 
 const char* fixed_level_text(int level_type) {
   if (level_type >= 0 && level_type < 35) return fixed_level_texts[level_type];
-  if (level_type >= 200 && level_type < 235) return fixed_level_texts[level_type - 200];
+  if (level_type == 200) return fixed_level_texts[10];
+  if (level_type > 211 && level_type < 235) return fixed_level_texts[level_type - 200];
   if (level_type == 102) return "MSL";
   return nullptr;
 }

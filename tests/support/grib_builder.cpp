@@ -117,6 +117,31 @@ Octets latlon_gds(int nx, int ny, int lat1, int lon1, int lat2, int lon2, int dl
   return gds;
 }
 
+Octets gaussian_gds(int nx, int ny, int circles, int lat1, int lon1, int lat2, int lon2, int dlon,
+                    int scan) {
+  Octets gds = latlon_gds(nx, ny, lat1, lon1, lat2, lon2, dlon, 0, scan);
+  put_u8(gds, 6, 4);
+  put_u16(gds, 26, static_cast<unsigned>(circles));
+  return gds;
+}
+
+Octets polar_stereographic_gds(int nx, int ny, int lat1, int lon1, int orientation, int dx, int dy,
+                               bool south, int scan) {
+  Octets gds(32, 0);
+  put_u8(gds, 6, 5);
+  put_u16(gds, 7, static_cast<unsigned>(nx));
+  put_u16(gds, 9, static_cast<unsigned>(ny));
+  put_signed24(gds, 11, lat1);
+  put_signed24(gds, 14, lon1);
+  put_u8(gds, 17, 0x08);
+  put_signed24(gds, 18, orientation);
+  put_signed24(gds, 21, dx);
+  put_signed24(gds, 24, dy);
+  put_u8(gds, 27, south ? 0x80 : 0x00);
+  put_u8(gds, 28, static_cast<unsigned>(scan));
+  return gds;
+}
+
 Octets make_bms(const std::vector<bool>& bits, unsigned predefined) {
   Octets bms(6, 0);
   std::vector<std::uint64_t> as_ints(bits.begin(), bits.end());

@@ -38,6 +38,15 @@ Octets default_pds(int length = 28);
 Octets latlon_gds(int nx, int ny, int lat1 = 90000, int lon1 = 0, int lat2 = -90000,
                   int lon2 = 357500, int dlon = 2500, int dlat = 2500, int scan = 0);
 
+// A Gaussian GDS (type 4) of 32 octets: like latlon_gds, with the number of latitude
+// circles between a pole and the equator (unsigned) in octets 26-27.
+Octets gaussian_gds(int nx, int ny, int circles, int lat1 = 88572, int lon1 = 0, int lat2 = -88572,
+                    int lon2 = 358125, int dlon = 1875, int scan = 0);
+
+// A polar stereographic GDS (type 5) of 32 octets; `south` sets the pole flag (octet 27).
+Octets polar_stereographic_gds(int nx, int ny, int lat1, int lon1, int orientation, int dx, int dy,
+                               bool south, int scan = 64);
+
 // A BMS holding `bits` (1 = point present), padded to whole octets; octet 4 gives the
 // unused bits. `predefined` goes in octets 5-6.
 Octets make_bms(const std::vector<bool>& bits, unsigned predefined = 0);
