@@ -28,12 +28,9 @@ int flt2ieee(float value, unsigned char* octets) {
   const double m = std::frexp(x, &k);
   double f = 2.0 * m - 1.0;
   const int b = k + 126;
-  if (b < 0) {
-    octets[0] = s;  // below every single: a zero that keeps the sign
-    return 0;
-  }
-  if (b == 0) {
-    // A subnormal single: x = fraction * 2^-149, and x is a single, so exact.
+  if (b <= 0) {
+    // A subnormal single (every single below 2^-126 is one): x = fraction * 2^-149,
+    // exactly, so the fraction bits are those of x and no value turns into zero.
     const double t = std::ldexp(x, 149);
     const auto fraction = static_cast<unsigned long>(t);
     octets[0] = s;

@@ -10,8 +10,11 @@
 #include "decode/unpack.h"
 #include "driver/failure.h"
 #include "driver/inventory_list.h"
+#include "dump/binary_dump.h"
 #include "dump/grib_copy.h"
-#include "dump/value_dumps.h"
+#include "dump/ieee_dump.h"
+#include "dump/length_words.h"
+#include "dump/text_dump.h"
 #include "grib/record_locator.h"
 #include "grib/record_sections.h"
 #include "inventory/inventory_lines.h"
@@ -176,6 +179,7 @@ int run_records(const RunOptions& options) {
     }
 
     if (need_values) {
+      if (dump_values) check_length_words(options, record_number, grid.nxny);
       try {
         unpack_values(sections, grid.nxny, values);
       } catch (const std::bad_alloc&) {

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace dovix {
+
+// Stored for every grid point the bitmap marks as missing (and for points the record
+// holds no octets for): 9.999e20 rounded to single, IEEE octets 62 58 D1 9A.
+inline constexpr float missing_value = 9.999e20f;
+
+}  // namespace dovix
