@@ -1,0 +1,77 @@
+// Values of the generated sample files (every width from 1 to 48 bits, bitmaps, constant
+// fields) against ecCodes, an independent decoder, where it and the shared data are on
+// the machine. All these records have D = 0, where both decoders compute R + 2^E * X in
+// double, so the singles must be identical.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/grib_builder.h"
+#include "support/run_program.h"
+
+namespace dovix::test {
+namespace {
+
+const std::filesystem::path kData =
+    std::filesystem::path(__FILE__).parent_path() / "../../../shared/data/generated";
+
+// One value list per record, in stored order; missing points as 9.999e20.
+std::vector<std::vector<float>> peer_values(const std::string& file) {
+  std::vector<std::vector<float>> records;
+  const std::string command = "grib_get_data -m MISSING -F %.17g '" + file + "' 2>/dev/null";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return records;
+  char line[256];
+  while (std::fgets(line, sizeof line, pipe)) {
+    if (std::strncmp(line, "Latitude", 8) == 0) {
+      records.emplace_back();
+      continue;
+    }
+    char value[128];
+    if (records.empty() || std::sscanf(line, "%*s %*s %127s", value) != 1) continue;
+    records.back().push_back(std::strcmp(value, "MISSING") == 0
+                                 ? 9.999e20f
+                                 : static_cast<float>(std::strtod(value, nullptr)));
+  }
+  pclose(pipe);
+  return records;
+}
+
+TEST(PeerDecoder, ValuesMatchEcCodes) {
+  if (std::system("command -v grib_get_data >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "ecCodes' grib_get_data is not installed";
+  }
+  if (!std::filesystem::exists(kData / "bpv_over_32.grb")) {
+    GTEST_SKIP() << "no shared data at " << kData;
+  }
+  TempDir dir;
+  for (const char* name :
+       {"bpv_over_32.grb", "bpv_1_to_24.grb", "bpv_25_to_32.grb", "bpv_odd_small_grids.grb",
+        "bitmap_edge_cases.grb", "bitmap_ocean_sst_2p5deg.grb", "const_fields.grb"}) {
+    const std::string file = (kData / name).string();
+    const std::vector<std::vector<float>> expected = peer_values(file);
+    ASSERT_FALSE(expected.empty()) << name;
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+      SCOPED_TRACE(std::string(name) + " record " + std::to_string(k + 1));
+      const ProgramResult r =
+          run_dovix({file, "-d", std::to_string(k + 1), "-nh", "-o", dir.file("out")});
+      ASSERT_EQ(r.status, 0);
+      const Octets dump = read_file(dir.file("out"));
+      ASSERT_EQ(dump.size(), expected[k].size() * 4);
+      std::vector<float> values(expected[k].size());
+      std::memcpy(values.data(), dump.data(), dump.size());
+      for (std::size_t i = 0; i < values.size(); ++i) {
+        ASSERT_EQ(values[i], expected[k][i]) << "point " << i;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dovix::test
