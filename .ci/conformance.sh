@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Cross-checks the inventory of every GRIB file in ../shared/data (beside the repository)
+# against ecCodes' grib_get: date, parameter, level, grid size and type, minimum and maximum.
+# usage: .ci/conformance.sh [path of the dovix binary, default build/dovix]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dovix=$(realpath "${1:-build/dovix}")
+data=../shared/data
+
+need=()
+command -v grib_get >/dev/null || need+=(libeccodes-tools)
+command -v python3 >/dev/null || need+=(python3)
+if [ ${#need[@]} -gt 0 ]; then
+  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"
+fi
+
+python3 conformance/compare_with_eccodes.py "$dovix" "$data"
