@@ -28,11 +28,8 @@ GribRecord field(int nx, int ny, bool with_bitmap, int bits, std::uint64_t step,
     if (present[i]) ints.push_back((step * i + offset) % (std::uint64_t{1} << bits));
   }
   if (with_bitmap) r.bms = make_bms(present);
-  BdsFields f;
-  f.bits_per_value = bits;
-  f.reference = reference;
-  f.binary_scale = binary_scale;
-  r.bds = make_bds(ints, f);
+  r.bds = make_bds(ints,
+                   {.bits_per_value = bits, .binary_scale = binary_scale, .reference = reference});
   return r;
 }
 

@@ -33,11 +33,8 @@ GribRecord packed_record(const std::vector<std::uint64_t>& ints, int bits, doubl
                          int decimal_scale, int binary_scale) {
   GribRecord r;
   put_signed16(r.pds, 27, decimal_scale);
-  BdsFields f;
-  f.bits_per_value = bits;
-  f.reference = reference;
-  f.binary_scale = binary_scale;
-  r.bds = make_bds(ints, f);
+  r.bds = make_bds(ints,
+                   {.bits_per_value = bits, .binary_scale = binary_scale, .reference = reference});
   return r;
 }
 
