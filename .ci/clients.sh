@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Every output read by the program its users read it with: GNU Octave (standing in for
-# MATLAB) reads the -mv listing and a -M binary dump, numpy reads -ieee -nh dumps and
-# text dumps. The input comes from the project's record builder; each client works out
-# from what went into the records what it must read.
+# Outputs read by the programs their users read them with: GNU Octave (standing in for
+# MATLAB) reads the -mv listing and a -M binary dump with headers, numpy reads text dumps
+# (.ci/readers.sh reads the other binary dumps with gfortran and numpy). The input comes
+# from the project's record builder; each client works out from what went into the
+# records what it must read.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,7 +34,6 @@ cd "$work"
 # Dumps of every record, selected the way users select them: the inventory fed to -i.
 "$dovix" clients.grb >inventory.txt
 "$dovix" clients.grb -i -M -o all.M <inventory.txt
-"$dovix" clients.grb -i -ieee -nh -o all.ieee <inventory.txt >/dev/null
 "$dovix" clients.grb -i -text -nh -o all.txt <inventory.txt >/dev/null
 for k in $(seq "$count"); do
   "$dovix" clients.grb -d "$k" -text -o "rec_$k.txt" >/dev/null

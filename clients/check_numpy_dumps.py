@@ -1,10 +1,9 @@
-"""Reads dumps with numpy, as Python users do, and checks every value against what went
-into the records: -ieee -nh dumps as '>f4', text dumps with loadtxt.
+"""Reads text dumps with numpy's loadtxt, as Python users do, and checks every value
+against what went into the records (the binary dumps are read by .ci/readers.sh).
 
 usage: check_numpy_dumps.py DIR COUNT
 DIR holds record_K.txt for K = 1..COUNT (nx ny R D E, then per point its bitmap bit and
-packed integer), all.ieee (every record, -ieee -nh), rec_K.txt (record K, -text) and
-all.txt (every record, -text -nh).
+packed integer), rec_K.txt (record K, -text) and all.txt (every record, -text -nh).
 """
 
 import sys
@@ -59,10 +58,6 @@ def same(got, want, what):
 def main():
     folder, count = sys.argv[1], int(sys.argv[2])
     records = [expected_values(f"{folder}/record_{k}.txt") for k in range(1, count + 1)]
-
-    ieee = np.fromfile(f"{folder}/all.ieee", dtype=">f4")
-    same(ieee, np.concatenate([v for _, _, v in records]), "-ieee -nh dump")
-    print(f"ok: numpy reads the -ieee -nh dump of {count} records as '>f4'")
 
     for k, (nx, ny, values) in enumerate(records, start=1):
         path = f"{folder}/rec_{k}.txt"
