@@ -13,12 +13,11 @@ bool seek_to(std::FILE* file, std::int64_t position) {
   return std::fseek(file, static_cast<long>(position), SEEK_SET) == 0;
 }
 
-std::int64_t seek_grib(std::FILE* file, std::int64_t& position, std::int64_t& length,
+std::int64_t seek_grib(InputReader& file, std::int64_t& position, std::int64_t& length,
                        unsigned char* buffer, int window) {
   for (int attempt = 0; attempt < search_windows; ++attempt) {
-    if (!seek_to(file, position)) break;
-    const auto n = static_cast<std::int64_t>(
-        std::fread(buffer, 1, static_cast<std::size_t>(window), file));
+    const std::int64_t n = file.read_at(position, buffer, window);
+    if (n < 0) break;
     for (std::int64_t j = 0; j < n - window_overlap; ++j) {
       if (buffer[j] == 'G' && buffer[j + 1] == 'R' && buffer[j + 2] == 'I' &&
           buffer[j + 3] == 'B' && buffer[j + 7] == 1) {
@@ -33,10 +32,23 @@ std::int64_t seek_grib(std::FILE* file, std::int64_t& position, std::int64_t& le
   return -1;
 }
 
+std::size_t read_grib(InputReader& file, std::int64_t position, std::int64_t length,
+                      unsigned char* buffer) {
+  if (length <= 0) return 0;
+  const std::int64_t n = file.read_at(position, buffer, length);
+  return n < 0 ? 0 : static_cast<std::size_t>(n);
+}
+
+std::int64_t seek_grib(std::FILE* file, std::int64_t& position, std::int64_t& length,
+                       unsigned char* buffer, int window) {
+  InputReader reader(file);
+  return seek_grib(reader, position, length, buffer, window);
+}
+
 std::size_t read_grib(std::FILE* file, std::int64_t position, std::int64_t length,
                       unsigned char* buffer) {
-  if (length <= 0 || !seek_to(file, position)) return 0;
-  return std::fread(buffer, 1, static_cast<std::size_t>(length), file);
+  InputReader reader(file);
+  return read_grib(reader, position, length, buffer);
 }
 
 }  // namespace dovix

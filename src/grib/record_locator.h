@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "grib/input_reader.h"
+
 namespace dovix {
 
 // Octets of a search window that are never tested as a record start: a record's
@@ -16,11 +18,15 @@ inline constexpr int search_windows = 3;
 // On success returns the offset in `buffer` of the record's "GRIB", sets `position` to the
 // record's file offset and `length` to its total length (IS octets 5-7, untested).
 // On failure returns -1 and sets `length` to 0.
+std::int64_t seek_grib(InputReader& file, std::int64_t& position, std::int64_t& length,
+                       unsigned char* buffer, int window);
 std::int64_t seek_grib(std::FILE* file, std::int64_t& position, std::int64_t& length,
                        unsigned char* buffer, int window);
 
 // Reads up to `length` octets at file offset `position` into `buffer`; returns the
 // number of octets read (less than `length` on a short read or a failed seek).
+std::size_t read_grib(InputReader& file, std::int64_t position, std::int64_t length,
+                      unsigned char* buffer);
 std::size_t read_grib(std::FILE* file, std::int64_t position, std::int64_t length,
                       unsigned char* buffer);
 

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Whole-process comparison: dovix against `cat`, cdo, ecCodes' tools and an ecCodes Python
+# loop on a ~1 GiB file of global 0.25 degree fields and a file of 200,000 small records.
+# Each command runs RUNS times after one warm-up (warm page cache); the table gives the
+# median wall time, the ratio dovix/other (below 1: dovix is faster) and the peak
+# resident memory of each, from /usr/bin/time.
+#
+#   bench/compare.sh [BUILD_DIR [WORK_DIR]]     (defaults: build-perf, /tmp/dovix-bench)
+#   RUNS=5 TEXT_RECORDS=42 bench/compare.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${1:-build-perf}
+work=${2:-/tmp/dovix-bench}
+runs=${RUNS:-5}
+# The text dumps (and grib_get_data, which prints text) cover the first time step only
+# unless TEXT_RECORDS=all: every record takes minutes with the other tools.
+text_records=${TEXT_RECORDS:-42}
+
+need=()
+command -v cdo >/dev/null || need+=(cdo)
+command -v grib_ls >/dev/null || need+=(libeccodes-tools)
+[ -x /usr/bin/time ] || need+=(time)
+/usr/bin/python3 -c 'import eccodes, numpy' 2>/dev/null || need+=(python3-eccodes python3-numpy)
+if [ ${#need[@]} -gt 0 ]; then
+  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
+fi
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DDOVIX_BENCH=ON >/dev/null
+cmake --build "$build" -j"$(nproc)" --target dovix make_bench_files >/dev/null
+dovix=$(realpath "$build/dovix")
+
+mkdir -p "$work"
+cd "$work"
+[ -s global.grb ] && [ -s small.grb ] || "$OLDPWD/$build/bench/make_bench_files" .
+"$dovix" global.grb >global.inv
+if [ "$text_records" = all ]; then
+  cp global.inv first_step.inv
+else
+  head -n "$text_records" global.inv >first_step.inv
+fi
+text_records=$(wc -l <first_step.inv)
+"$dovix" global.grb -i -grib -o first_step.grb <first_step.inv >/dev/null
+records=$(wc -l <global.inv)
+small_records=$(wc -l < <("$dovix" small.grb))
+values=$("$dovix" global.grb -V | awk '/nxny/ { n += $NF } END { print n }')
+
+cat >loop.py <<'EOF'
+# Decodes every record with ecCodes and writes its values as float32 (native or big-endian).
+import sys
+import eccodes
+import numpy as np
+kind = sys.argv[2]
+with open(sys.argv[1], "rb") as grib, open(sys.argv[3], "wb") as out:
+    while True:
+        h = eccodes.codes_grib_new_from_file(grib)
+        if h is None:
+            break
+        v = eccodes.codes_get_values(h).astype(">f4" if kind == "ieee" else "=f4")
+        if kind == "text":
+            np.savetxt(out, v, fmt="%g")
+        else:
+            v.tofile(out)
+        eccodes.codes_release(h)
+EOF
+
+# Median wall seconds and largest peak RSS (MiB) of `runs` runs of a shell command.
+measure() {
+  local cmd=$1 times=() peak=0 start end rss
+  sh -c "$cmd" >/dev/null 2>&1 || true
+  for ((r = 0; r < runs; r++)); do
+    start=$(date +%s%N)
+    /usr/bin/time -f %M -o rss.txt sh -c "$cmd" >/dev/null 2>&1 || true
+    end=$(date +%s%N)
+    times+=($(((end - start) / 1000)))
+    rss=$(tail -n 1 rss.txt)
+    ((rss > peak)) && peak=$rss
+  done
+  local median
+  median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p")
+  echo "$median $peak"
+}
+
+row() {
+  local what=$1 a=$2 b=$3 ma mb
+  read -r ta ma < <(measure "$a")
+  read -r tb mb < <(measure "$b")
+  awk -v w="$what" -v ta="$ta" -v tb="$tb" -v ma="$ma" -v mb="$mb" 'BEGIN {
+    printf "| %-44s | %8.3f | %8.3f | %6.3f | %7.1f | %7.1f |\n",
+      w, ta / 1e6, tb / 1e6, ta / tb, ma / 1024, mb / 1024 }'
+  last_time=$ta
+}
+
+echo "global.grb: $(du -m global.grb | cut -f1) MiB, $records records, $values values;" \
+  "small.grb: $small_records records; $runs runs each, medians"
+echo
+echo "| dovix command vs other                       | dovix s  | other s  | ratio  | dovix MiB | other MiB |"
+echo "|---|---|---|---|---|---|"
+py=/usr/bin/python3
+row "scan vs cat" "$dovix global.grb" "cat global.grb"
+row "scan, 200,000 records vs cat" "$dovix small.grb" "cat small.grb"
+per_record=$(awk -v t="$last_time" -v n="$small_records" 'BEGIN { printf "%.2f", t / n }')
+row "-V vs cdo -s info" "$dovix global.grb -V" "cdo -s info global.grb"
+vps=$(awk -v t="$last_time" -v n="$values" 'BEGIN { printf "%.2f", n / t / 1000 }')
+row "-V vs grib_ls (min, max)" "$dovix global.grb -V" \
+  "grib_ls -p shortName,level,minimum,maximum global.grb"
+row "-i -bin, every record vs Python loop" "$dovix global.grb -i -bin -o out.bin <global.inv" \
+  "$py loop.py global.grb bin out.py"
+row "-i -ieee, every record vs Python loop" "$dovix global.grb -i -ieee -o out.ieee <global.inv" \
+  "$py loop.py global.grb ieee out.py"
+ieee_gbs=$(awk -v t="$last_time" -v n="$values" 'BEGIN { printf "%.2f", n * 4 / t / 1000 }')
+row "-i -text, first $text_records records vs grib_get_data" \
+  "$dovix global.grb -i -text -o out.txt <first_step.inv" "grib_get_data first_step.grb >out.gd"
+row "-i -text, first $text_records records vs Python loop" \
+  "$dovix global.grb -i -text -o out.txt <first_step.inv" "$py loop.py first_step.grb text out.py"
+echo
+echo "scan of small.grb: $per_record us per record; -V: $vps G values/s;" \
+  "-ieee dump: $ieee_gbs GB/s of values written"
+rm -f out.bin out.ieee out.txt out.gd out.py rss.txt

@@ -1,0 +1,42 @@
+#include "grib/input_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "grib/record_locator.h"
+
+namespace dovix {
+
+InputReader::InputReader(std::FILE* file, std::int64_t block)
+    : file_(file), block_(static_cast<std::size_t>(block)) {}
+
+std::int64_t InputReader::read_from_file(std::int64_t position, unsigned char* out,
+                                         std::int64_t count) {
+  if (!seek_to(file_, position)) return -1;
+  return static_cast<std::int64_t>(std::fread(out, 1, static_cast<std::size_t>(count), file_));
+}
+
+std::int64_t InputReader::read_at(std::int64_t position, unsigned char* out, std::int64_t count) {
+  if (count <= 0) return position < 0 ? -1 : 0;
+  const std::int64_t block_end = block_start_ + block_fill_;
+  const bool starts_inside = block_fill_ > 0 && position >= block_start_ && position < block_end;
+  if (!starts_inside || (position + count > block_end && !block_at_end_)) {
+    const auto size = static_cast<std::int64_t>(block_.size());
+    if (count >= size) return read_from_file(position, out, count);
+    const std::int64_t got = read_from_file(position, block_.data(), size);
+    if (got < 0) {
+      block_fill_ = 0;
+      return -1;
+    }
+    block_start_ = position;
+    block_fill_ = got;
+    block_at_end_ = got < size;
+  }
+  // Inside the block no positioning is needed: it was filled after a successful one.
+  const std::int64_t n = std::min(count, block_start_ + block_fill_ - position);
+  if (n > 0)
+    std::memcpy(out, block_.data() + (position - block_start_), static_cast<std::size_t>(n));
+  return std::max<std::int64_t>(n, 0);
+}
+
+}  // namespace dovix
