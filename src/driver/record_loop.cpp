@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "decode/grid_limit.h"
 #include "decode/grid_size.h"
 #include "decode/unpack.h"
 #include "driver/failure.h"
@@ -179,6 +180,10 @@ int run_records(const RunOptions& options) {
     }
 
     if (need_values) {
+      if (grid.nxny > max_grid_points) {
+        fail(status_failure, "record %lld: %lld grid points, more than a GRIB record can hold\n",
+             static_cast<long long>(record_number), static_cast<long long>(grid.nxny));
+      }
       if (dump_values) check_length_words(options, record_number, grid.nxny);
       try {
         unpack_values(sections, grid.nxny, values);
