@@ -15,4 +15,7 @@ inline constexpr std::int64_t max_grid_points = DOVIX_MAX_GRID_POINTS;
 inline constexpr std::int64_t max_grid_points = std::int64_t{1} << 27;
 #endif
 
+// Every block of -bin and -ieee can then be framed by its 32-bit length words.
+static_assert(max_grid_points * 4 < std::int64_t{1} << 31);
+
 }  // namespace dovix

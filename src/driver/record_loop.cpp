@@ -14,7 +14,6 @@
 #include "dump/binary_dump.h"
 #include "dump/grib_copy.h"
 #include "dump/ieee_dump.h"
-#include "dump/length_words.h"
 #include "dump/text_dump.h"
 #include "grib/record_locator.h"
 #include "grib/record_sections.h"
@@ -184,7 +183,6 @@ int run_records(const RunOptions& options) {
         fail(status_failure, "record %lld: %lld grid points, more than a GRIB record can hold\n",
              static_cast<long long>(record_number), static_cast<long long>(grid.nxny));
       }
-      if (dump_values) check_length_words(options, record_number, grid.nxny);
       try {
         unpack_values(sections, grid.nxny, values);
       } catch (const std::bad_alloc&) {

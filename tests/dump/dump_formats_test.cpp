@@ -272,8 +272,8 @@ TEST(DumpFormats, RecordWithoutPointsGivesEmptyBlocks) {
   }
 }
 
-TEST(DumpFormats, LengthWordsThatCannotFrameTheRecordStopTheRun) {
-  // 65535 x 65535 values take 17179344900 octets; the check comes before the unpacking.
+TEST(DumpFormats, GridsBeyondTheLimitStopBeforeAnythingIsWritten) {
+  // 65535 x 65535 values would take 17179344900 octets; the refusal comes before unpacking.
   TempDir dir;
   GribRecord r;
   r.gds = latlon_gds(65535, 65535);
@@ -287,8 +287,7 @@ TEST(DumpFormats, LengthWordsThatCannotFrameTheRecordStopTheRun) {
     EXPECT_EQ(p.err,
               "grib header at record 1: two values of nxny 2 4294836225\n"
               "   LEN 14 DataStart 11 UnusedBits 0 #Bits 12\n"
-              "record 1: 4294836225 values are too many for the 4-octet length words of the "
-              "dump, use -nh\n");
+              "record 1: 4294836225 grid points, more than a GRIB record can hold\n");
     EXPECT_EQ(read_file(dir.file("out")), Octets{});
   }
 }
