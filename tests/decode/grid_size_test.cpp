@@ -78,6 +78,14 @@ std::vector<GridCase> grid_cases() {
   cases.push_back({"neither GDS nor BMS", no_gds_record(7, 12), 7, 1, 7, ""});
   cases.push_back({"neither, with spare octet", no_gds_record(7, 12, 1), 7, 1, 7, ""});
   cases.push_back({"neither, 0 bits per value", no_gds_record(0, 0), 0, 1, 0, ""});
+  {
+    // 11 octets with extended flags: -3 values, so no points, and the two counts differ.
+    GribRecord r = no_gds_record(0, 8);
+    r.bds[3] |= 0x10;
+    cases.push_back({"neither, BDS shorter than its data start", r, 0, 1, 0,
+                     "grib header at record 3: two values of nxny -3 0\n"
+                     "   LEN 11 DataStart 14 UnusedBits 0 #Bits 8\n"});
+  }
   cases.push_back({"GDS, 0 bits per value: no check", grid_record(3, 2, 0, 0), 3, 2, 6, ""});
   {
     GribRecord r = grid_record(144, 73, 10512);
