@@ -15,6 +15,8 @@
 #include "dump/grib_copy.h"
 #include "dump/ieee_dump.h"
 #include "dump/text_dump.h"
+#include "grib/input_reader.h"
+#include "grib/record_headers.h"
 #include "grib/record_locator.h"
 #include "grib/record_sections.h"
 #include "inventory/inventory_lines.h"
@@ -65,8 +67,7 @@ class RecordBuffer {
 };
 
 [[noreturn]] void zero_length_record(std::int64_t position) {
-  fail(status_failure, "GRIB record of length 0 at byte %lld\n",
-       static_cast<long long>(position));
+  fail(status_failure, "GRIB record of length 0 at byte %lld\n", static_cast<long long>(position));
 }
 
 File open_dump_file(const RunOptions& options) {
@@ -77,7 +78,7 @@ File open_dump_file(const RunOptions& options) {
   return dump;
 }
 
-void list_positions(std::FILE* input, std::int64_t position, RecordBuffer& buffer) {
+void list_positions(InputReader& input, std::int64_t position, RecordBuffer& buffer) {
   std::int64_t length = 0;
   while (seek_grib(input, position, length, buffer.data(), search_window) >= 0) {
     if (length == 0) zero_length_record(position);
@@ -93,6 +94,7 @@ int run_records(const RunOptions& options) {
   if (!input) {
     fail(status_no_input, "could not open file: %s\n", options.grib_file_name->c_str());
   }
+  InputReader reader(input.get());
   RecordBuffer buffer;
   File dump;
   if (options.dump_selection_active()) dump = open_dump_file(options);
@@ -103,13 +105,12 @@ int run_records(const RunOptions& options) {
   int exit_status = status_ok;
 
   if (options.print_positions) {
-    list_positions(input.get(), record_position, buffer);
+    list_positions(reader, record_position, buffer);
     return status_ok;
   }
 
   for (std::int64_t k = 1; k < options.dump_record; ++k) {
-    if (seek_grib(input.get(), record_position, record_length, buffer.data(), search_window) <
-        0) {
+    if (seek_grib(reader, record_position, record_length, buffer.data(), search_window) < 0) {
       fail(status_failure, "ran out of data or bad file\n");
     }
     if (record_length == 0) zero_length_record(record_position);
@@ -119,6 +120,9 @@ int run_records(const RunOptions& options) {
 
   const bool dump_values = options.dump_selection_active() && options.dump_format != dump_grib;
   const bool need_values = dump_values || options.inventory_mode > inventory_verbose;
+  // Without a dump or value work only the headers, the bitmap and the end section of a
+  // large record are read: the listings and the grid size look at nothing else.
+  const bool whole_records = options.dump_selection_active() || need_values;
   std::int64_t dump_count = 0;
   std::vector<float> values;
   char line[inventory_line_size];
@@ -137,7 +141,7 @@ int run_records(const RunOptions& options) {
     }
 
     const std::int64_t found =
-        seek_grib(input.get(), record_position, record_length, buffer.data(), search_window);
+        seek_grib(reader, record_position, record_length, buffer.data(), search_window);
     if (found < 0) {
       if (options.select_mode == select_scan) break;
       fail(status_failure, "missing GRIB record(s)\n");
@@ -145,12 +149,16 @@ int run_records(const RunOptions& options) {
     if (record_length == 0) zero_length_record(record_position);
 
     buffer.ensure(found + record_length);
-    const std::size_t read =
-        read_grib(input.get(), record_position, record_length, buffer.data());
+    std::int64_t read =
+        whole_records ? -1
+                      : read_record_headers(reader, record_position, record_length, buffer.data());
+    if (read < 0) {
+      read = static_cast<std::int64_t>(
+          read_grib(reader, record_position, record_length, buffer.data()));
+    }
     std::memset(buffer.data() + read, 0, record_slack);
 
-    const SplitResult split =
-        split_grib(buffer.data(), record_length, static_cast<std::int64_t>(read));
+    const SplitResult split = split_grib(buffer.data(), record_length, read);
     if (!split.ok) {
       std::fprintf(stderr, "\n\n    missing end section\n");
       fail(status_failure, "%2x %2x %2x %2x\n", split.found[0], split.found[1], split.found[2],

@@ -39,16 +39,4 @@ std::size_t read_grib(InputReader& file, std::int64_t position, std::int64_t len
   return n < 0 ? 0 : static_cast<std::size_t>(n);
 }
 
-std::int64_t seek_grib(std::FILE* file, std::int64_t& position, std::int64_t& length,
-                       unsigned char* buffer, int window) {
-  InputReader reader(file);
-  return seek_grib(reader, position, length, buffer, window);
-}
-
-std::size_t read_grib(std::FILE* file, std::int64_t position, std::int64_t length,
-                      unsigned char* buffer) {
-  InputReader reader(file);
-  return read_grib(reader, position, length, buffer);
-}
-
 }  // namespace dovix

@@ -20,14 +20,10 @@ inline constexpr int search_windows = 3;
 // On failure returns -1 and sets `length` to 0.
 std::int64_t seek_grib(InputReader& file, std::int64_t& position, std::int64_t& length,
                        unsigned char* buffer, int window);
-std::int64_t seek_grib(std::FILE* file, std::int64_t& position, std::int64_t& length,
-                       unsigned char* buffer, int window);
 
 // Reads up to `length` octets at file offset `position` into `buffer`; returns the
 // number of octets read (less than `length` on a short read or a failed seek).
 std::size_t read_grib(InputReader& file, std::int64_t position, std::int64_t length,
-                      unsigned char* buffer);
-std::size_t read_grib(std::FILE* file, std::int64_t position, std::int64_t length,
                       unsigned char* buffer);
 
 // Positions `file` at an absolute offset; false when the offset cannot be reached.

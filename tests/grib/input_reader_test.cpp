@@ -8,20 +8,14 @@
 #include <vector>
 
 #include "support/grib_builder.h"
+#include "support/temp_file.h"
 
 namespace dovix {
 namespace {
 
 using test::Octets;
 
-struct TempFile {
-  std::FILE* f = std::tmpfile();
-  explicit TempFile(const Octets& octets) {
-    std::fwrite(octets.data(), 1, octets.size(), f);
-    std::fflush(f);
-  }
-  ~TempFile() { std::fclose(f); }
-};
+using test::TempFile;
 
 // The octets a plain positioned read of the file gives: the oracle for the reader.
 Octets expected(const Octets& file, std::int64_t position, std::int64_t count) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/grib_builder.h"
+#include "support/temp_file.h"
 
 namespace dovix {
 namespace {
@@ -14,14 +15,7 @@ using test::concat;
 using test::junk;
 using test::Octets;
 
-struct TempFile {
-  std::FILE* f = std::tmpfile();
-  explicit TempFile(const Octets& octets) {
-    if (!octets.empty()) std::fwrite(octets.data(), 1, octets.size(), f);
-    std::fflush(f);
-  }
-  ~TempFile() { std::fclose(f); }
-};
+using test::TempFile;
 
 struct Found {
   std::int64_t offset;
@@ -33,7 +27,8 @@ Found seek(const Octets& file, std::int64_t from) {
   TempFile t(file);
   std::vector<unsigned char> buffer(40000);
   std::int64_t position = from, length = -1;
-  const std::int64_t offset = seek_grib(t.f, position, length, buffer.data(), 1024);
+  InputReader reader(t.f);
+  const std::int64_t offset = seek_grib(reader, position, length, buffer.data(), 1024);
   return {offset, position, length};
 }
 
@@ -46,9 +41,9 @@ TEST(SeekGrib, ReachIsExactly2963OctetsPastTheSearchPosition) {
     bool found;
   };
   const Case cases[] = {
-      {0, 0, true},       {1, 0, true},       {987, 0, true},   {988, 0, true},
-      {1976, 0, true},    {2963, 0, true},    {2964, 0, false}, {3000, 37, true},
-      {3000, 36, false},  {5000, 2037, true}, {5000, 2036, false},
+      {0, 0, true},      {1, 0, true},       {987, 0, true},      {988, 0, true},
+      {1976, 0, true},   {2963, 0, true},    {2964, 0, false},    {3000, 37, true},
+      {3000, 36, false}, {5000, 2037, true}, {5000, 2036, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "lead " << c.lead << " from " << c.from);
@@ -98,12 +93,13 @@ TEST(SeekGrib, NegativeOrUnreachablePositionsFindNothing) {
 TEST(ReadGrib, ReturnsTheOctetsRead) {
   TempFile t(concat({junk(5), kRecord}));
   std::vector<unsigned char> buffer(kRecord.size() + 10);
-  EXPECT_EQ(read_grib(t.f, 5, static_cast<std::int64_t>(kRecord.size()), buffer.data()),
+  InputReader reader(t.f);
+  EXPECT_EQ(read_grib(reader, 5, static_cast<std::int64_t>(kRecord.size()), buffer.data()),
             kRecord.size());
   EXPECT_TRUE(std::equal(kRecord.begin(), kRecord.end(), buffer.begin()));
-  EXPECT_EQ(read_grib(t.f, 15, static_cast<std::int64_t>(kRecord.size()), buffer.data()),
+  EXPECT_EQ(read_grib(reader, 15, static_cast<std::int64_t>(kRecord.size()), buffer.data()),
             kRecord.size() - 10);
-  EXPECT_EQ(read_grib(t.f, -3, 10, buffer.data()), 0u);
+  EXPECT_EQ(read_grib(reader, -3, 10, buffer.data()), 0u);
 }
 
 }  // namespace
