@@ -1,0 +1,186 @@
+// Malformed files, each a few octets built on purpose, with the exact message and status
+// each gets. Every case also runs with -V (which unpacks everything) and with a text dump,
+// so that under the sanitizers no path reads outside the record.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/grib_builder.h"
+#include "support/run_program.h"
+
+namespace dovix::test {
+namespace {
+
+// IS 8 + PDS 28 + GDS 32 (4 x 3 lat/lon) + BDS 29 (12 values of 12 bits: 0..11) + end 4:
+// 101 octets; the GDS starts at octet offset 36, the BDS at 68, the end section at 97.
+GribRecord base(int values = 12) {
+  GribRecord r;
+  r.gds = latlon_gds(4, 3);
+  std::vector<std::uint64_t> ints;
+  for (int i = 0; i < values; ++i) ints.push_back(static_cast<std::uint64_t>(i));
+  r.bds = make_bds(ints, BdsFields{});
+  return r;
+}
+
+Octets prefix(const Octets& o, std::size_t n) {
+  return Octets(o.begin(), o.begin() + n);
+}
+
+std::string end_report(const char* octets) {
+  return std::string("\n\n    missing end section\n") + octets + "\n";
+}
+
+std::string grid_report(int held, long long points, int len, int unused, int bits) {
+  char s[200];
+  std::snprintf(s, sizeof s,
+                "grib header at record 1: two values of nxny %d %lld\n"
+                "   LEN %d DataStart 11 UnusedBits %d #Bits %d\n",
+                held, points, len, unused, bits);
+  return s;
+}
+
+struct Case {
+  std::string name;
+  Octets file;
+  std::string err;  // the same for -s, -V and a text dump
+  int status;
+  std::optional<std::string> short_listing;  // -s output, when it is worth checking
+  std::optional<std::string> value_line;     // the -V min/max line
+};
+
+std::vector<Case> cases() {
+  const Octets good = base().bytes();
+  const std::string listed = "1:0:d=96031800:TMP:sfc:anl:NAve=0\n";
+  std::vector<Case> c;
+  c.push_back({"cut in the indicator section", prefix(good, 20), "", 0, "", std::nullopt});
+  c.push_back({"36 octets: no record start", prefix(good, 36), "", 0, "", std::nullopt});
+  c.push_back(
+      {"cut after 37 octets", prefix(good, 37), end_report(" 0  0  0  0"), 8, "", std::nullopt});
+  c.push_back({"cut in the GDS", prefix(good, 50), end_report(" 0  0  0  0"), 8, "", std::nullopt});
+  c.push_back({"cut in the BDS", prefix(good, 80), end_report(" 0  0  0  0"), 8, "", std::nullopt});
+  c.push_back(
+      {"cut in the end section", prefix(good, 99), end_report("37 37  0  0"), 8, "", std::nullopt});
+
+  GribRecord r = base();
+  r.total_length = 0;
+  c.push_back(
+      {"total length 0", r.bytes(), "GRIB record of length 0 at byte 0\n", 8, "", std::nullopt});
+  r.total_length = 1;
+  c.push_back({"total length 1", r.bytes(), end_report(" 0  0  0  0"), 8, "", std::nullopt});
+  r.total_length = 60;
+  c.push_back(
+      {"total length inside the GDS", r.bytes(), end_report(" 0  0  0  0"), 8, "", std::nullopt});
+  r.total_length = 200;
+  c.push_back({"total length beyond the file", r.bytes(), "", 0, listed,
+               "  min/max data 0 11  num bits 12  BDS_Ref 0  DecScale 0 BinScale 0\n"});
+
+  // A zero section length makes the next section start where it does; the end-section
+  // test then looks at the octets there.
+  r = base();
+  r.pds_length = 0;  // GDS and BDS at octet 8, whose lengths read 0: PDS octets 1-4
+  c.push_back({"PDS length 0", r.bytes(), end_report(" 0  0  0  2"), 8, "", std::nullopt});
+  r = base();
+  r.gds_length = 0;
+  c.push_back({"GDS length 0", r.bytes(), end_report(" 0  0  0  0"), 8, "", std::nullopt});
+  r = base();
+  r.bds_length = 0;
+  c.push_back({"BDS length 0", r.bytes(), end_report(" 0  0  0  0"), 8, "", std::nullopt});
+  r = base();
+  r.gds_length = 200;
+  c.push_back({"GDS past the record", r.bytes(), end_report(" 0  0  0  0"), 8, "", std::nullopt});
+
+  // Sections shorter than their fixed octets read on into the next section.
+  r = base();
+  r.gds->resize(10);
+  c.push_back({"GDS of 10 octets", r.bytes(), "", 0, listed, std::nullopt});
+  r = base();
+  r.bds.resize(8);  // octets 9-11 are the end section's: 55 bits per value, no whole value
+  c.push_back({"BDS of 8 octets", r.bytes(), grid_report(0, 12, 8, 0, 55), 15, listed,
+               // R is 00 00 37 37: 0x3737 / 2^24 * 16^-64
+               "  min/max data 3.40282e+38 -3.40282e+38  num bits 55  BDS_Ref 7.27607e-81  "
+               "DecScale 0 BinScale 0\n"});
+
+  // Bitmaps.
+  r = base(8);
+  r.bms = make_bms(std::vector<bool>(8, true));  // 8 bits for a grid of 12
+  c.push_back({"bitmap shorter than the grid", r.bytes(), "", 0, listed,
+               "  min/max data 0 7  num bits 12  BDS_Ref 0  DecScale 0 BinScale 0\n"});
+  r = base();
+  r.bms = make_bms({}, 5);  // predefined: the 12 bits are the BDS's first, 0x00 0x00: all missing
+  c.push_back({"predefined bitmap", r.bytes(), grid_report(24, 12, 29, 0, 12), 15, listed,
+               "  min/max data 3.40282e+38 -3.40282e+38  num bits 12  BDS_Ref 0  DecScale 0 "
+               "BinScale 0\n"});
+
+  // Data: too few values, and widths at the edge of an int.
+  r = base(10);
+  c.push_back({"BDS too short for its values", r.bytes(), grid_report(10, 12, 26, 0, 12), 15,
+               listed,  // the last two values are the end section's 0x373 and 0x737
+               "  min/max data 0 1847  num bits 12  BDS_Ref 0  DecScale 0 BinScale 0\n"});
+  for (const int bits : {31, 32}) {
+    r = base();
+    BdsFields f;
+    f.bits_per_value = bits;
+    r.bds = make_bds(std::vector<std::uint64_t>(12, (std::uint64_t{1} << bits) - 1), f);
+    c.push_back({std::to_string(bits) + " bits per value", r.bytes(), "", 0, listed,
+                 bits == 31 ? "  min/max data 2.14748e+09 2.14748e+09  num bits 31  BDS_Ref 0  "
+                              "DecScale 0 BinScale 0\n"
+                            : "  min/max data 4.29497e+09 4.29497e+09  num bits 32  BDS_Ref 0  "
+                              "DecScale 0 BinScale 0\n"});
+  }
+  r = base();
+  r.gds = latlon_gds(0, 3);
+  c.push_back({"nx 0", r.bytes(), grid_report(12, 0, 29, 0, 12), 15, listed,
+               "  min/max data 3.40282e+38 -3.40282e+38  num bits 12  BDS_Ref 0  DecScale 0 "
+               "BinScale 0\n"});
+  r = base();
+  r.gds = latlon_gds(65535, 3);
+  c.push_back({"nx 65535", r.bytes(), grid_report(12, 196605, 29, 0, 12), 15, listed,
+               // 12 values, then the end section's 0x373 and 0x737, the rest missing
+               "  min/max data 0 1847  num bits 12  BDS_Ref 0  DecScale 0 BinScale 0\n"});
+  r = base();
+  r.gds = latlon_gds(4, 65535);
+  c.push_back({"ny 65535", r.bytes(), grid_report(12, 262140, 29, 0, 12), 15, listed,
+               "  min/max data 0 1847  num bits 12  BDS_Ref 0  DecScale 0 BinScale 0\n"});
+
+  // The search.
+  Octets other = good;
+  other[7] = 2;
+  c.push_back({"edition 2 then edition 1", concat({other, good}), "", 0,
+               "1:101:d=96031800:TMP:sfc:anl:NAve=0\n", std::nullopt});
+  c.push_back({"GRIB across the window overlap", concat({junk(1022), good}), "", 0,
+               "1:1022:d=96031800:TMP:sfc:anl:NAve=0\n", std::nullopt});
+  return c;
+}
+
+TEST(MalformedInput, EachCaseGetsItsMessageAndStatus) {
+  TempDir dir;
+  const std::string path = dir.file("f.grb");
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.name);
+    write_file(path, c.file);
+    const ProgramResult s = run_dovix({path, "-s"});
+    EXPECT_EQ(s.err, c.err);
+    EXPECT_EQ(s.status, c.status);
+    if (c.short_listing) {
+      EXPECT_EQ(s.out, *c.short_listing);
+    }
+
+    const ProgramResult v = run_dovix({path, "-V"});
+    EXPECT_EQ(v.err, c.err);
+    EXPECT_EQ(v.status, c.status);
+    if (c.value_line) {
+      EXPECT_NE(v.out.find(*c.value_line), std::string::npos) << v.out;
+    }
+
+    const ProgramResult t = run_dovix({path, "-d", "1", "-text", "-o", dir.file("d")});
+    const bool found = c.status != 0 || !s.out.empty();
+    EXPECT_EQ(t.err, found ? c.err : "missing GRIB record(s)\n");
+    EXPECT_EQ(t.status, found ? c.status : 8);
+  }
+}
+
+}  // namespace
+}  // namespace dovix::test
