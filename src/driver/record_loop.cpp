@@ -1,5 +1,6 @@
 #include "driver/record_loop.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -222,7 +223,8 @@ int run_records(const RunOptions& options) {
     }
 
     record_position += record_length;
-    ++record_number;
+    // A number read under -i may be the largest there is; the next one is not needed.
+    if (record_number < INT64_MAX) ++record_number;
   }
 
   // The dump's buffered tail is written out before the test, so a full disk is reported.

@@ -1,6 +1,7 @@
 #include "grib/record_locator.h"
 
 #include <climits>
+#include <cstdint>
 
 #include "grib/octets.h"
 
@@ -16,6 +17,8 @@ bool seek_to(std::FILE* file, std::int64_t position) {
 std::int64_t seek_grib(InputReader& file, std::int64_t& position, std::int64_t& length,
                        unsigned char* buffer, int window) {
   for (int attempt = 0; attempt < search_windows; ++attempt) {
+    // No file reaches this far, and stepping on would overflow the position.
+    if (position > INT64_MAX - window) break;
     const std::int64_t n = file.read_at(position, buffer, window);
     if (n < 0) break;
     for (std::int64_t j = 0; j < n - window_overlap; ++j) {

@@ -185,6 +185,10 @@ TEST(Program, FailuresAndTheirStatuses) {
       {{f.path, "-i"}, "1:-5\n", "missing GRIB record(s)\n", 8},
       {{f.path, "-i"}, "1:99999\n", "missing GRIB record(s)\n", 8},
       {{f.path, "f2", "-ppos"}, "", "argument: f2 ????\n", 0},
+      // Numbers at the ends of the 64-bit range, clamped as they are read.
+      {{f.path, "-i", "-grib"}, "99999999999999999999999:0\n", "", 0},
+      {{f.path, "-p", "9223372036854775000"}, "", "missing GRIB record(s)\n", 8},
+      {{f.path, "-i"}, "1:99999999999999999999999\n", "missing GRIB record(s)\n", 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
