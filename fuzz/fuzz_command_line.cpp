@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> args;
   bool has_file = false;
   while (p < end) {
-    const char* stop = static_cast<const char*>(std::memchr(p, 0, static_cast<std::size_t>(end - p)));
+    const char* stop =
+        static_cast<const char*>(std::memchr(p, 0, static_cast<std::size_t>(end - p)));
     if (!stop) stop = end;
     std::string arg(p, stop);
     p = stop < end ? stop + 1 : end;

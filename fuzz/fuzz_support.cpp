@@ -23,7 +23,9 @@ void set_up_once() {
   if (!std::freopen("/dev/null", "w", stdout)) std::abort();
 }
 
-const std::string& work_directory() { return directory; }
+const std::string& work_directory() {
+  return directory;
+}
 
 void write_octets(const std::string& path, const std::uint8_t* data, std::size_t size) {
   std::FILE* f = std::fopen(path.c_str(), "wb");

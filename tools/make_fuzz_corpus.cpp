@@ -83,8 +83,8 @@ int main(int argc, char** argv) {
   short_bds.bds_length = static_cast<std::uint32_t>(short_bds.bds.size() - 1);
   seeds.push_back(short_bds.bytes());
 
-  seeds.push_back(concat({junk(40), small_latlon(2, 2, 8).bytes(), junk(30, 3),
-                          bitmap.bytes(), ecmwf.bytes()}));
+  seeds.push_back(concat(
+      {junk(40), small_latlon(2, 2, 8).bytes(), junk(30, 3), bitmap.bytes(), ecmwf.bytes()}));
 
   int n = 0;
   for (const Octets& seed : seeds) {
@@ -115,8 +115,7 @@ int main(int argc, char** argv) {
   };
   n = 0;
   for (const std::string& l : lines) {
-    write_file(cl + "/seed-" + std::to_string(n++),
-               Octets(l.begin(), l.end()));
+    write_file(cl + "/seed-" + std::to_string(n++), Octets(l.begin(), l.end()));
   }
   return 0;
 }

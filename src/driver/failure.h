@@ -15,7 +15,6 @@ struct RunFailure {
 };
 
 // Writes the printf-style message to standard error and ends the run with `status`.
-[[noreturn]] void fail(int status, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+[[noreturn]] void fail(int status, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 }  // namespace dovix

@@ -6,9 +6,13 @@
 
 namespace dovix {
 
-inline int get_u16(const unsigned char* p) { return p[0] << 8 | p[1]; }
+inline int get_u16(const unsigned char* p) {
+  return p[0] << 8 | p[1];
+}
 
-inline int get_u24(const unsigned char* p) { return p[0] << 16 | p[1] << 8 | p[2]; }
+inline int get_u24(const unsigned char* p) {
+  return p[0] << 16 | p[1] << 8 | p[2];
+}
 
 inline int get_signed16(const unsigned char* p) {
   const int magnitude = (p[0] & 0x7F) << 8 | p[1];

@@ -14,7 +14,7 @@ inline constexpr std::int64_t record_slack = 64;
 // pointer lies inside [record, record_end - 4]; `gds` and `bms` are null when absent.
 struct RecordSections {
   const unsigned char* record = nullptr;
-  std::int64_t record_length = 0;  // total length from IS octets 5-7
+  std::int64_t record_length = 0;             // total length from IS octets 5-7
   const unsigned char* record_end = nullptr;  // one past the last octet read
   const unsigned char* pds = nullptr;
   const unsigned char* gds = nullptr;

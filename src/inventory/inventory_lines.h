@@ -15,9 +15,8 @@ void print_inventory_line(std::FILE* out, const RecordSections& sections,
                           InventoryMode mode);
 
 // The "rec" and "timerange" lines of -v and -V.
-void print_verbose_lines(std::FILE* out, const RecordSections& sections,
-                         std::int64_t record_number, std::int64_t record_position,
-                         const GridSize& grid);
+void print_verbose_lines(std::FILE* out, const RecordSections& sections, std::int64_t record_number,
+                         std::int64_t record_position, const GridSize& grid);
 
 // The blank line that closes a verbose record after its value work.
 void end_verbose_block(std::FILE* out);

@@ -1,9 +1,8 @@
 // Whole-program tests of the command line, the record search and selection, the GRIB
 // copy and the exit statuses.
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
@@ -19,7 +18,8 @@ const std::string kUsage =
     "dovix v1.4 (3-18-96) Tamsorel"
     "\nPortable Grib decoder for KDF Reanalysis\n"
     "   it slices, dices\n\n"
-    " usage: " DOVIX_BINARY " [grib file] [options]\n\n"
+    " usage: " DOVIX_BINARY
+    " [grib file] [options]\n\n"
     "  options:\n"
     "  -v  verbose\n"
     "  -mv matlab friendly verbose\n"
@@ -134,10 +134,12 @@ TEST(Program, GribCopyBySelection) {
       {{"-p", f.pos(1), "-d", "2"}, "", f.records[2]},
       {{"-d", "2", "-p", f.pos(0)}, "", f.records[0]},
       {{"-i"}, "", {}},
-      {{"-i"}, "3:" + f.pos(2) + "\n1:0:d=...\n3:" + f.pos(2) + ":\n",
+      {{"-i"},
+       "3:" + f.pos(2) + "\n1:0:d=...\n3:" + f.pos(2) + ":\n",
        concat({f.records[2], f.records[0], f.records[2]})},
       // A line of more than 199 characters: its rest is read as the next line.
-      {{"-i"}, "1:0:" + std::string(195, 'x') + "2:" + f.pos(1) + "\n",
+      {{"-i"},
+       "1:0:" + std::string(195, 'x') + "2:" + f.pos(1) + "\n",
        concat({f.records[0], f.records[1]})},
   };
   for (const Case& c : cases) {
@@ -214,8 +216,7 @@ TEST(Program, MissingEndSectionIsReportedWithTheOctetsFound) {
   const Octets bad = one_short.bytes();
   const std::uint8_t last_bds = bad[bad.size() - 5];
   char expected[64];
-  std::snprintf(expected, sizeof expected, "\n\n    missing end section\n%2x 37 37 37\n",
-                last_bds);
+  std::snprintf(expected, sizeof expected, "\n\n    missing end section\n%2x 37 37 37\n", last_bds);
   write_file(dir.file("f.grb"), concat({sample_record().bytes(), bad}));
   ProgramResult r = run_dovix({dir.file("f.grb")});
   EXPECT_EQ(r.err, expected);

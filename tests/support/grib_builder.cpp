@@ -175,9 +175,9 @@ Octets GribRecord::bytes() const {
   Octets out;
   out.reserve(8 + p.size() + (gds ? gds->size() : 0) + (bms ? bms->size() : 0) + bds.size() +
               end.size());
-  for (const std::uint8_t o : {std::uint8_t{'G'}, std::uint8_t{'R'}, std::uint8_t{'I'},
-                               std::uint8_t{'B'}, std::uint8_t{0}, std::uint8_t{0},
-                               std::uint8_t{0}, edition}) {
+  for (const std::uint8_t o :
+       {std::uint8_t{'G'}, std::uint8_t{'R'}, std::uint8_t{'I'}, std::uint8_t{'B'}, std::uint8_t{0},
+        std::uint8_t{0}, std::uint8_t{0}, edition}) {
     out.push_back(o);
   }
   out.insert(out.end(), p.begin(), p.end());
@@ -229,7 +229,8 @@ Octets junk(std::size_t count, std::uint32_t seed) {
 
 void write_file(const std::string& path, const Octets& octets) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f.write(reinterpret_cast<const char*>(octets.data()), static_cast<std::streamsize>(octets.size()));
+  f.write(reinterpret_cast<const char*>(octets.data()),
+          static_cast<std::streamsize>(octets.size()));
   if (!f) throw std::runtime_error("cannot write " + path);
 }
 

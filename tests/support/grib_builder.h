@@ -53,10 +53,10 @@ Octets make_bms(const std::vector<bool>& bits, unsigned predefined = 0);
 
 struct BdsFields {
   int bits_per_value = 12;
-  int binary_scale = 0;      // E, octets 5-6
-  double reference = 0.0;    // R, octets 7-10 (through ibm_octets)
-  std::uint8_t flags = 0;    // high four bits of octet 4
-  int extra_octets = 0;      // zero octets appended after the packed data
+  int binary_scale = 0;    // E, octets 5-6
+  double reference = 0.0;  // R, octets 7-10 (through ibm_octets)
+  std::uint8_t flags = 0;  // high four bits of octet 4
+  int extra_octets = 0;    // zero octets appended after the packed data
 };
 // A BDS with the packed `values`; octet 4's unused bits are computed from the padding.
 Octets make_bds(const std::vector<std::uint64_t>& values, const BdsFields& fields);
