@@ -183,17 +183,25 @@ TEST(BdsUnpack, AgreesWithABitByBitReader) {
   auto below = [&](std::uint64_t n) { return static_cast<std::int64_t>(random() % n); };
   for (int round = 0; round < 20000; ++round) {
     const int bits = static_cast<int>(below(72));  // 0 to 71: every width, past 64 too
-    const std::int64_t nxny = below(200);
+    // Every fourth round a grid of thousands of points, so that the unpacking runs through
+    // several of its blocks of values and bitmap octets.
+    const std::int64_t nxny = round % 4 == 0 ? below(5000) : below(200);
     const bool has_map = below(2);
-    const std::int64_t map_octets = has_map ? below(30) : 0;
+    const std::int64_t map_octets = has_map ? below(round % 4 == 0 ? nxny / 8 + 30 : 30) : 0;
     const std::int64_t data_octets = below(nxny * bits / 8 + 8);
-    // A dense or a sparse bitmap, random octets, and the record ending anywhere.
-    const std::uint64_t density = below(3);
+    // A dense or a sparse bitmap, or runs of all-present and all-missing octets as land and
+    // sea give; random octets, and the record ending anywhere.
+    const std::uint64_t density = below(4);
     Octets octets(static_cast<std::size_t>(map_octets + data_octets + 16));
+    std::uint64_t run_octet = 0xFF;
     for (std::int64_t i = 0; i < map_octets; ++i) {
       std::uint64_t o = random();
       if (density == 0) o |= random();
       if (density == 2) o &= random();
+      if (density == 3) {
+        if (below(12) == 0) run_octet ^= 0xFF;
+        o = below(10) == 0 ? o : run_octet;
+      }
       octets[i] = static_cast<std::uint8_t>(o);
     }
     for (std::int64_t i = map_octets; i < static_cast<std::int64_t>(octets.size()); ++i) {
