@@ -218,7 +218,8 @@ int run_records(const RunOptions& options) {
         }
         ++dump_count;
       }
-      values.clear();
+      // The array keeps its room for the next record: unpacking writes every entry, and
+      // a resize to the same size then costs nothing.
       if (options.inventory_mode > inventory_regular) end_verbose_block(stdout);
     }
 

@@ -6,6 +6,7 @@
 #include "grib/octets.h"
 #include "inventory/gds_fields.h"
 #include "inventory/pds_fields.h"
+#include "inventory/value_range.h"
 
 namespace dovix {
 
@@ -62,20 +63,10 @@ void print_grid_summary(std::FILE* out, const RecordSections& sections, const Gr
 void print_value_summary(std::FILE* out, const RecordSections& sections, const float* values,
                          std::int64_t nxny) {
   // Points within 0.01% of the missing value 9.999e20 (and NaN) take no part.
-  constexpr double missing = 9.999e20;
-  constexpr double window = 0.0001 * 9.999e20;
-  double min = 3.4028234663852886e+38;
-  double max = -3.4028234663852886e+38;
-  for (std::int64_t i = 0; i < nxny; ++i) {
-    const double v = values[i];
-    if (std::fabs(v - missing) > window) {
-      if (v <= min) min = v;
-      if (v > max) max = v;
-    }
-  }
+  const ValueRange range = value_range(values, nxny);
   const unsigned char* bds = sections.bds;
-  std::fprintf(out, "  min/max data %g %g  num bits %d  BDS_Ref %g  DecScale %d BinScale %d\n", min,
-               max, bds[10], ibm2flt(bds + 6), pds_decimal_scale(sections.pds),
+  std::fprintf(out, "  min/max data %g %g  num bits %d  BDS_Ref %g  DecScale %d BinScale %d\n",
+               range.min, range.max, bds[10], ibm2flt(bds + 6), pds_decimal_scale(sections.pds),
                get_signed16(bds + 4));
 }
 
