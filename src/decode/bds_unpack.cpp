@@ -6,6 +6,7 @@
 
 #include "decode/missing_value.h"
 #include "decode/packed_integers.h"
+#include "decode/scale_integers.h"
 
 namespace dovix {
 
@@ -66,10 +67,7 @@ class PackedValues {
       const std::int64_t n = std::min(count, grouped_ - k);
       std::int32_t ints[run_length];
       unpack_groups(packed_ + k / 8 * bits_, (n + 7) / 8, bits_, ints);
-      // No contraction into a fused multiply-add: the product is rounded first.
-      for (std::int64_t i = 0; i < n; ++i) {
-        out[i] = static_cast<float>(reference_ + scale_ * static_cast<double>(ints[i]));
-      }
+      scale_integers(ints, n, reference_, scale_, out);
       done = n;
     }
     for (; done < count && k + done < held_; ++done) {

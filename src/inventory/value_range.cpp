@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace dovix {
@@ -50,36 +50,17 @@ SingleRange scan_one_by_one(const float* values, std::int64_t count, SingleRange
   return r;
 }
 
-#if defined(__SSE2__)
-// Four lanes at a time. The minimum of every value (NaN passed over: minps returns its
-// second operand when unordered) is the answer whenever it lies below the band; the
-// maximum likewise when above it, and otherwise the maximum of the values below the band
-// is. Only when every value is at or above the band does the minimum need the rule.
-SingleRange scan_lanes(const float* values, std::int64_t count, const Band& band, bool& exact) {
+// The lanes of a scan in four or eight: the minimum of every value (NaN passed over:
+// minps returns its second operand when unordered) is the answer whenever it lies below
+// the band; the maximum likewise when above it, and otherwise the maximum of the values
+// below the band is. Only when every value is at or above the band does the minimum need
+// the rule (`exact` false).
+template <int Lanes>
+SingleRange combine_lanes(const float (&lanes)[3][Lanes], const Band& band, bool& exact) {
   constexpr float largest = std::numeric_limits<float>::max();
-  const __m128 low = _mm_set1_ps(band.low);
-  __m128 min_all[2] = {_mm_set1_ps(largest), _mm_set1_ps(largest)};
-  __m128 max_all[2] = {_mm_set1_ps(-largest), _mm_set1_ps(-largest)};
-  __m128 max_below[2] = {_mm_set1_ps(-largest), _mm_set1_ps(-largest)};
-  for (std::int64_t i = 0; i + 8 <= count; i += 8) {
-    for (int k = 0; k < 2; ++k) {
-      const __m128 v = _mm_loadu_ps(values + i + 4 * k);
-      min_all[k] = _mm_min_ps(v, min_all[k]);
-      max_all[k] = _mm_max_ps(v, max_all[k]);
-      // Values at or above the band (and NaN) become the starting maximum.
-      const __m128 below = _mm_cmplt_ps(v, low);
-      max_below[k] =
-          _mm_max_ps(_mm_or_ps(_mm_and_ps(below, v), _mm_andnot_ps(below, _mm_set1_ps(-largest))),
-                     max_below[k]);
-    }
-  }
-  float lanes[3][4];
-  _mm_storeu_ps(lanes[0], _mm_min_ps(min_all[0], min_all[1]));
-  _mm_storeu_ps(lanes[1], _mm_max_ps(max_all[0], max_all[1]));
-  _mm_storeu_ps(lanes[2], _mm_max_ps(max_below[0], max_below[1]));
   SingleRange all{largest, -largest};
   float max_under = -largest;
-  for (int j = 0; j < 4; ++j) {
+  for (int j = 0; j < Lanes; ++j) {
     all.min = std::fmin(all.min, lanes[0][j]);
     all.max = std::fmax(all.max, lanes[1][j]);
     max_under = std::fmax(max_under, lanes[2][j]);
@@ -88,6 +69,70 @@ SingleRange scan_lanes(const float* values, std::int64_t count, const Band& band
   if (!(all.max > band.high)) r.max = max_under;
   exact = all.min < band.low;
   return r;
+}
+
+#if defined(__SSE2__)
+// `count` a multiple of 8.
+SingleRange scan_4_lanes(const float* values, std::int64_t count, const Band& band, bool& exact) {
+  constexpr float largest = std::numeric_limits<float>::max();
+  const __m128 low = _mm_set1_ps(band.low);
+  const __m128 start = _mm_set1_ps(-largest);
+  __m128 min_all[2] = {_mm_set1_ps(largest), _mm_set1_ps(largest)};
+  __m128 max_all[2] = {start, start};
+  __m128 max_below[2] = {start, start};
+  for (std::int64_t i = 0; i < count; i += 8) {
+    for (int k = 0; k < 2; ++k) {
+      const __m128 v = _mm_loadu_ps(values + i + 4 * k);
+      min_all[k] = _mm_min_ps(v, min_all[k]);
+      max_all[k] = _mm_max_ps(v, max_all[k]);
+      // Values at or above the band (and NaN) stand in as the starting maximum.
+      const __m128 below = _mm_cmplt_ps(v, low);
+      const __m128 v_below = _mm_or_ps(_mm_and_ps(below, v), _mm_andnot_ps(below, start));
+      max_below[k] = _mm_max_ps(v_below, max_below[k]);
+    }
+  }
+  float lanes[3][4];
+  _mm_storeu_ps(lanes[0], _mm_min_ps(min_all[0], min_all[1]));
+  _mm_storeu_ps(lanes[1], _mm_max_ps(max_all[0], max_all[1]));
+  _mm_storeu_ps(lanes[2], _mm_max_ps(max_below[0], max_below[1]));
+  return combine_lanes(lanes, band, exact);
+}
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same in eight lanes, for processors with AVX (chosen at run time); `count` a
+// multiple of 16.
+__attribute__((target("avx"))) SingleRange scan_8_lanes(const float* values, std::int64_t count,
+                                                        const Band& band, bool& exact) {
+  constexpr float largest = std::numeric_limits<float>::max();
+  const __m256 low = _mm256_set1_ps(band.low);
+  const __m256 start = _mm256_set1_ps(-largest);
+  __m256 min_all[2] = {_mm256_set1_ps(largest), _mm256_set1_ps(largest)};
+  __m256 max_all[2] = {start, start};
+  __m256 max_below[2] = {start, start};
+  for (std::int64_t i = 0; i < count; i += 16) {
+    for (int k = 0; k < 2; ++k) {
+      const __m256 v = _mm256_loadu_ps(values + i + 8 * k);
+      min_all[k] = _mm256_min_ps(v, min_all[k]);
+      max_all[k] = _mm256_max_ps(v, max_all[k]);
+      const __m256 below = _mm256_cmp_ps(v, low, _CMP_LT_OQ);
+      const __m256 v_below = _mm256_or_ps(_mm256_and_ps(below, v), _mm256_andnot_ps(below, start));
+      max_below[k] = _mm256_max_ps(v_below, max_below[k]);
+    }
+  }
+  float lanes[3][8];
+  _mm256_storeu_ps(lanes[0], _mm256_min_ps(min_all[0], min_all[1]));
+  _mm256_storeu_ps(lanes[1], _mm256_max_ps(max_all[0], max_all[1]));
+  _mm256_storeu_ps(lanes[2], _mm256_max_ps(max_below[0], max_below[1]));
+  return combine_lanes(lanes, band, exact);
+}
+
+bool has_avx() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
+  }();
+  return has;
 }
 #endif
 
@@ -98,15 +143,20 @@ ValueRange value_range(const float* values, std::int64_t count) {
   constexpr float largest = std::numeric_limits<float>::max();
   SingleRange r{largest, -largest};
   std::int64_t done = 0;
-#if defined(__SSE2__)
-  bool exact = false;
-  const std::int64_t grouped = count / 8 * 8;
-  if (grouped > 0) {
-    r = scan_lanes(values, grouped, band, exact);
-    if (!exact) r.min = scan_one_by_one(values, grouped, {largest, -largest}).min;
-    done = grouped;
+  bool exact = true;
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (count >= 16 && has_avx()) {
+    done = count / 16 * 16;
+    r = scan_8_lanes(values, done, band, exact);
   }
 #endif
+#if defined(__SSE2__)
+  if (done == 0 && count >= 8) {
+    done = count / 8 * 8;
+    r = scan_4_lanes(values, done, band, exact);
+  }
+#endif
+  if (!exact) r.min = scan_one_by_one(values, done, {largest, -largest}).min;
   r = scan_one_by_one(values + done, count - done, r);
   // Only a zero result can depend on the order: the minimum is the last zero, the
   // maximum the first.

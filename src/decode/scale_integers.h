@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+
+namespace dovix {
+
+// out[i] = float(reference + scale * ints[i]) for i < count: the product and the sum in
+// double, each rounded, then one rounding to single; never a fused multiply-add.
+void scale_integers(const std::int32_t* ints, std::int64_t count, double reference, double scale,
+                    float* out);
+
+}  // namespace dovix
