@@ -1,29 +1,49 @@
 #include "dump/ieee_dump.h"
 
+#include <bit>
+#include <limits>
+
 #include "decode/flt2ieee.h"
 
 namespace dovix {
 
 namespace {
 
-void write_octets(std::FILE* dump, const unsigned char (&octets)[4]) {
-  for (const unsigned char octet : octets) std::putc(octet, dump);
+constexpr std::int64_t block_values = 4096;
+
+// The octets flt2ieee gives for one value. For a normal single (exponent field neither 0
+// nor 255) they are its IEEE 754 encoding, big-endian: the host's own bits, in that
+// order. Zeros, subnormals, infinities and NaN go through flt2ieee.
+void encode(float value, unsigned char* octets) {
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const std::uint32_t exponent = bits >> 23 & 0xFF;
+  if (exponent == 0 || exponent == 0xFF) {
+    flt2ieee(value, octets);
+    return;
+  }
+  octets[0] = static_cast<unsigned char>(bits >> 24);
+  octets[1] = static_cast<unsigned char>(bits >> 16);
+  octets[2] = static_cast<unsigned char>(bits >> 8);
+  octets[3] = static_cast<unsigned char>(bits);
 }
 
 }  // namespace
 
 int wrtieee(const float* values, std::int64_t count, int headers, std::FILE* dump) {
+  static_assert(sizeof(float) == 4 && std::numeric_limits<float>::is_iec559);
   const auto word = static_cast<std::uint32_t>(count * 4);
   const unsigned char length[4] = {
       static_cast<unsigned char>(word >> 24), static_cast<unsigned char>(word >> 16),
       static_cast<unsigned char>(word >> 8), static_cast<unsigned char>(word)};
-  if (headers) write_octets(dump, length);
-  unsigned char octets[4];
-  for (std::int64_t i = 0; i < count; ++i) {
-    flt2ieee(values[i], octets);
-    write_octets(dump, octets);
+  if (headers) std::fwrite(length, 1, 4, dump);
+  // The octets of many values go to the stream in one block write.
+  unsigned char block[block_values * 4];
+  for (std::int64_t i = 0; i < count; i += block_values) {
+    const std::int64_t n = count - i < block_values ? count - i : block_values;
+    for (std::int64_t k = 0; k < n; ++k) encode(values[i + k], block + 4 * k);
+    std::fwrite(block, 4, static_cast<std::size_t>(n), dump);
   }
-  if (headers) write_octets(dump, length);
+  if (headers) std::fwrite(length, 1, 4, dump);
   return 0;
 }
 
