@@ -55,9 +55,10 @@ class RecordBuffer {
   void ensure(std::int64_t need) {
     if (need + record_slack <= size()) return;
     try {
-      // The next read fills the record afresh, so the old octets need not survive.
-      std::vector<unsigned char> grown(static_cast<std::size_t>(need + buffer_growth_margin));
-      octets_.swap(grown);
+      // The next read fills the record afresh, so the old octets need not survive: they
+      // are given back first, and the two buffers never take room together.
+      octets_ = std::vector<unsigned char>();
+      octets_.resize(static_cast<std::size_t>(need + buffer_growth_margin));
     } catch (const std::bad_alloc&) {
       fail(status_failure, "ran out of memory\n");
     }
