@@ -1,7 +1,7 @@
 // Fuzzes the command line together with the inventory list read under -i. The input is
 // arguments separated by NUL octets, then (after an empty argument) standard input. The
-// GRIB file is fixed: the shipped sample. Dump file names are kept inside the private
-// directory so that a run never writes where the input says.
+// GRIB file is fixed: a private copy of the shipped sample. Dump file names are kept
+// inside the private directory so that a run never writes where the input says.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace dovix::fuzz;
   set_up_once();
+  static const std::string sample = copy_into_work_directory(DOVIX_SAMPLE_FILE);
   const char* p = reinterpret_cast<const char*>(data);
   const char* end = p + size;
   std::vector<std::string> args;
@@ -25,9 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string arg(p, stop);
     p = stop < end ? stop + 1 : end;
     if (arg.empty()) break;
-    if (!args.empty() && args.back() == "-o") arg = "dump.out";
-    if (arg[0] != '-' && !has_file) {
-      arg = DOVIX_SAMPLE_FILE;  // the first plain argument is the GRIB file
+    if (!args.empty() && args.back() == "-o") {
+      arg = "dump.out";
+    } else if (arg[0] != '-' && !has_file) {
+      arg = sample;  // the first plain argument is the GRIB file
       has_file = true;
     }
     args.push_back(arg);

@@ -27,6 +27,18 @@ const std::string& work_directory() {
   return directory;
 }
 
+std::string copy_into_work_directory(const std::string& path) {
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (!in) std::abort();
+  std::vector<std::uint8_t> octets;
+  int c;
+  while ((c = std::fgetc(in)) != EOF) octets.push_back(static_cast<std::uint8_t>(c));
+  std::fclose(in);
+  const std::string copy = directory + "/sample.grb";
+  write_octets(copy, octets.data(), octets.size());
+  return copy;
+}
+
 void write_octets(const std::string& path, const std::uint8_t* data, std::size_t size) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) std::abort();

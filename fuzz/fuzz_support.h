@@ -16,6 +16,9 @@ void set_up_once();
 // The private directory (the dump file named "dump" lands there).
 const std::string& work_directory();
 
+// Copies the file at `path` into the private directory; returns the copy's path.
+std::string copy_into_work_directory(const std::string& path);
+
 // Writes `size` octets to `path`.
 void write_octets(const std::string& path, const std::uint8_t* data, std::size_t size);
 
