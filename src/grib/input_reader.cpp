@@ -7,6 +7,12 @@
 
 namespace dovix {
 
+namespace {
+
+constexpr std::int64_t jump_fill = 16 * 1024;
+
+}  // namespace
+
 InputReader::InputReader(std::FILE* file, std::int64_t block)
     : file_(file), block_(static_cast<std::size_t>(block)) {}
 
@@ -23,14 +29,19 @@ std::int64_t InputReader::read_at(std::int64_t position, unsigned char* out, std
   if (!starts_inside || (position + count > block_end && !block_at_end_)) {
     const auto size = static_cast<std::int64_t>(block_.size());
     if (count >= size) return read_from_file(position, out, count);
-    const std::int64_t got = read_from_file(position, block_.data(), size);
+    // A read that goes on from the block (the file taken in order) fills all of it; one
+    // that jumps (to the end of a large record, to the next record of an inventory list)
+    // fills only a little, since what follows it may not be wanted.
+    const bool goes_on = block_fill_ > 0 && position >= block_start_ && position <= block_end;
+    const std::int64_t fill = goes_on ? size : std::min(size, std::max(count, jump_fill));
+    const std::int64_t got = read_from_file(position, block_.data(), fill);
     if (got < 0) {
       block_fill_ = 0;
       return -1;
     }
     block_start_ = position;
     block_fill_ = got;
-    block_at_end_ = got < size;
+    block_at_end_ = got < fill;
   }
   // Inside the block no positioning is needed: it was filled after a successful one.
   const std::int64_t n = std::min(count, block_start_ + block_fill_ - position);

@@ -25,25 +25,30 @@ Octets expected(const Octets& file, std::int64_t position, std::int64_t count) {
 }
 
 TEST(InputReader, EverySequenceOfReadsGivesTheFileOctets) {
-  const Octets file = test::junk(1000, 7);
   // (position, count) in one sequence, so that each read meets the block the previous ones
   // left: sequential, inside the block, across its end, backwards, past the end of the
-  // file, and reads larger than the block that bypass it.
+  // file, and reads larger than the block that bypass it. Scaled up, the same reads jump
+  // far enough for the reader's short fills after a jump.
   const std::pair<std::int64_t, std::int64_t> reads[] = {
       {0, 10},   {10, 6},   {12, 3},  {14, 8},   {3, 2},    {100, 64}, {150, 20},
       {990, 32}, {995, 3},  {999, 1}, {1000, 4}, {1200, 8}, {40, 16},  {0, 1000},
       {500, 70}, {520, 10}, {600, 0}, {980, 16}, {985, 100}};
-  for (const std::int64_t block : {16, 64, 4096}) {
-    TempFile t(file);
-    InputReader reader(t.f, block);
-    for (const auto& [position, count] : reads) {
-      SCOPED_TRACE(testing::Message() << "block " << block << " read " << position << "+" << count);
-      std::vector<unsigned char> out(static_cast<std::size_t>(count) + 1, 0xEE);
-      const Octets want = expected(file, position, count);
-      ASSERT_EQ(reader.read_at(position, out.data(), count),
-                static_cast<std::int64_t>(want.size()));
-      EXPECT_TRUE(std::equal(want.begin(), want.end(), out.begin()));
-      EXPECT_EQ(out[want.size()], 0xEE) << "wrote past the octets read";
+  for (const std::int64_t scale : {1, 150}) {
+    const Octets file = test::junk(static_cast<std::size_t>(1000 * scale), 7);
+    for (const std::int64_t block : {16, 64, 4096, 65536}) {
+      TempFile t(file);
+      InputReader reader(t.f, block);
+      for (const auto& [unscaled_position, unscaled_count] : reads) {
+        const std::int64_t position = unscaled_position * scale, count = unscaled_count * scale;
+        SCOPED_TRACE(testing::Message()
+                     << "block " << block << " read " << position << "+" << count);
+        std::vector<unsigned char> out(static_cast<std::size_t>(count) + 1, 0xEE);
+        const Octets want = expected(file, position, count);
+        ASSERT_EQ(reader.read_at(position, out.data(), count),
+                  static_cast<std::int64_t>(want.size()));
+        EXPECT_TRUE(std::equal(want.begin(), want.end(), out.begin()));
+        EXPECT_EQ(out[want.size()], 0xEE) << "wrote past the octets read";
+      }
     }
   }
 }
