@@ -3,19 +3,20 @@
 # loop on a ~1 GiB file of global 0.25 degree fields and a file of 200,000 small records.
 # Each command runs RUNS times after one warm-up (warm page cache); the table gives the
 # median wall time, the ratio dovix/other (below 1: dovix is faster) and the peak
-# resident memory of each, from /usr/bin/time.
+# resident memory of each, from /usr/bin/time. Dumps go to /dev/null, so that the
+# decoding and encoding are timed rather than the disk.
 #
 #   bench/compare.sh [BUILD_DIR [WORK_DIR]]     (defaults: build-perf, /tmp/dovix-bench)
-#   RUNS=5 TEXT_RECORDS=42 bench/compare.sh
+#   RUNS=5 TEXT_RECORDS=10 bench/compare.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build-perf}
 work=${2:-/tmp/dovix-bench}
 runs=${RUNS:-5}
-# The text dumps (and grib_get_data, which prints text) cover the first time step only
-# unless TEXT_RECORDS=all: every record takes minutes with the other tools.
-text_records=${TEXT_RECORDS:-42}
+# The text dumps (and grib_get_data, which prints text) cover the first records only
+# unless TEXT_RECORDS=all: every record takes many minutes with the other tools.
+text_records=${TEXT_RECORDS:-10}
 
 need=()
 command -v cdo >/dev/null || need+=(cdo)
@@ -104,16 +105,20 @@ row "-V vs cdo -s info" "$dovix global.grb -V" "cdo -s info global.grb"
 vps=$(awk -v t="$last_time" -v n="$values" 'BEGIN { printf "%.2f", n / t / 1000 }')
 row "-V vs grib_ls (min, max)" "$dovix global.grb -V" \
   "grib_ls -p shortName,level,minimum,maximum global.grb"
-row "-i -bin, every record vs Python loop" "$dovix global.grb -i -bin -o out.bin <global.inv" \
-  "$py loop.py global.grb bin out.py"
-row "-i -ieee, every record vs Python loop" "$dovix global.grb -i -ieee -o out.ieee <global.inv" \
-  "$py loop.py global.grb ieee out.py"
+row "-i -bin, every record vs Python loop" "$dovix global.grb -i -bin -o /dev/null <global.inv" \
+  "$py loop.py global.grb bin /dev/null"
+row "-i -ieee, every record vs Python loop" "$dovix global.grb -i -ieee -o /dev/null <global.inv" \
+  "$py loop.py global.grb ieee /dev/null"
 ieee_gbs=$(awk -v t="$last_time" -v n="$values" 'BEGIN { printf "%.2f", n * 4 / t / 1000 }')
+text_values=$("$dovix" first_step.grb -V | awk '/nxny/ { n += $NF } END { print n }')
 row "-i -text, first $text_records records vs grib_get_data" \
-  "$dovix global.grb -i -text -o out.txt <first_step.inv" "grib_get_data first_step.grb >out.gd"
+  "$dovix global.grb -i -text -o /dev/null <first_step.inv" "grib_get_data first_step.grb"
+text_mvs=$(awk -v t="$last_time" -v n="$text_values" 'BEGIN { printf "%.1f", n / t }')
 row "-i -text, first $text_records records vs Python loop" \
-  "$dovix global.grb -i -text -o out.txt <first_step.inv" "$py loop.py first_step.grb text out.py"
+  "$dovix global.grb -i -text -o /dev/null <first_step.inv" \
+  "$py loop.py first_step.grb text /dev/null"
 echo
 echo "scan of small.grb: $per_record us per record; -V: $vps G values/s;" \
-  "-ieee dump: $ieee_gbs GB/s of values written"
-rm -f out.bin out.ieee out.txt out.gd out.py rss.txt
+  "-ieee dump: $ieee_gbs GB/s of values written; -text dump: $text_mvs M values/s" \
+  "(whole runs: reading, unpacking and writing)"
+rm -f rss.txt
