@@ -26,7 +26,7 @@ std::int64_t InputReader::read_at(std::int64_t position, unsigned char* out, std
   if (count <= 0) return position < 0 ? -1 : 0;
   const std::int64_t block_end = block_start_ + block_fill_;
   const bool starts_inside = block_fill_ > 0 && position >= block_start_ && position < block_end;
-  if (!starts_inside || (position + count > block_end && !block_at_end_)) {
+  if (!starts_inside || (count > block_end - position && !block_at_end_)) {
     const auto size = static_cast<std::int64_t>(block_.size());
     if (count >= size) return read_from_file(position, out, count);
     // A read that goes on from the block (the file taken in order) fills all of it; one
