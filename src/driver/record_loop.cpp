@@ -89,6 +89,14 @@ void list_positions(InputReader& input, std::int64_t position, RecordBuffer& buf
   }
 }
 
+// A read error looks like the end of the data to the search: a scan or listing that
+// stopped on one is not complete, and is not reported as success.
+void check_input(std::FILE* input, const RunOptions& options) {
+  if (std::ferror(input)) {
+    fail(status_failure, "error reading %s\n", options.grib_file_name->c_str());
+  }
+}
+
 }  // namespace
 
 int run_records(const RunOptions& options) {
@@ -108,6 +116,7 @@ int run_records(const RunOptions& options) {
 
   if (options.print_positions) {
     list_positions(reader, record_position, buffer);
+    check_input(input.get(), options);
     return status_ok;
   }
 
@@ -135,7 +144,11 @@ int run_records(const RunOptions& options) {
       break;
     }
     if (options.select_mode == select_list) {
-      if (!std::fgets(line, sizeof line, stdin)) break;
+      if (!std::fgets(line, sizeof line, stdin)) {
+        // A failed read is no end of the list.
+        if (std::ferror(stdin)) fail(status_failure, "error reading standard input\n");
+        break;
+      }
       ListEntry entry;
       if (!parse_list_line(line, entry)) fail(status_failure, "bad input from stdin\n");
       record_number = entry.record_number;
@@ -229,6 +242,7 @@ int run_records(const RunOptions& options) {
     if (record_number < INT64_MAX) ++record_number;
   }
 
+  check_input(input.get(), options);
   // The dump's buffered tail is written out before the test, so a full disk is reported.
   if (dump && (std::fflush(dump.get()) != 0 || std::ferror(dump.get()))) {
     fail(status_failure, "error writing %s\n", options.dump_file_name.c_str());

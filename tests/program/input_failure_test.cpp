@@ -1,0 +1,65 @@
+// A read that fails is never taken for the end of the data: a scan that stops on a read
+// error, or an inventory list cut short by one, ends with status 8, not 0.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/grib_builder.h"
+#include "support/run_program.h"
+
+namespace dovix::test {
+namespace {
+
+struct ShellResult {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs a shell command line with its standard output and error captured into files.
+ShellResult shell(const TempDir& dir, const std::string& command) {
+  const std::string out = dir.file("out"), err = dir.file("err");
+  const int status = std::system(("bash -c '" + command + " >" + out + " 2>" + err + "'").c_str());
+  const Octets o = read_file(out), e = read_file(err);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::string(o.begin(), o.end()),
+          std::string(e.begin(), e.end())};
+}
+
+TEST(InputFailure, UnreadableGribFileIsAnErrorInEveryListing) {
+  // A directory opens for reading, but every read of it fails.
+  TempDir dir;
+  const std::string grib = dir.file("grib.d");
+  std::filesystem::create_directory(grib);
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{}, {"-s"}, {"-v"}, {"-V"}, {"-mv"}, {"-ppos"}}) {
+    SCOPED_TRACE(options.empty() ? "regular" : options[0]);
+    std::vector<std::string> args{grib};
+    args.insert(args.end(), options.begin(), options.end());
+    const ProgramResult r = run_dovix(args, "", dir.path());
+    EXPECT_EQ(r.status, 8);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "error reading " + grib + "\n");
+  }
+}
+
+TEST(InputFailure, UnreadableInventoryListIsAnError) {
+  TempDir dir;
+  const std::string grib = dir.file("f.grb");
+  write_file(grib, sample_record().bytes());
+  const std::string list = dir.file("list.d");
+  std::filesystem::create_directory(list);
+  const ShellResult r =
+      shell(dir, "cd " + dir.path() + " && " + DOVIX_BINARY + " " + grib + " -i <" + list);
+  EXPECT_EQ(r.status, 8);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "error reading standard input\n");
+  // The dump file was opened before the first line was asked for; nothing was dumped.
+  EXPECT_EQ(read_file(dir.file("dump")), Octets{});
+}
+
+}  // namespace
+}  // namespace dovix::test
