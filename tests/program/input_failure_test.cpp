@@ -58,7 +58,8 @@ TEST(InputFailure, UnreadableInventoryListIsAnError) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "error reading standard input\n");
   // The dump file was opened before the first line was asked for; nothing was dumped.
-  EXPECT_EQ(read_file(dir.file("dump")), Octets{});
+  EXPECT_TRUE(std::filesystem::exists(dir.file("dump")));
+  EXPECT_EQ(std::filesystem::file_size(dir.file("dump")), 0u);
 }
 
 }  // namespace
