@@ -104,6 +104,11 @@ int run_records(const RunOptions& options) {
   if (!input) {
     fail(status_no_input, "could not open file: %s\n", options.grib_file_name->c_str());
   }
+  // Records are found and read at file offsets. A pipe cannot be positioned, and every
+  // search in it would find nothing: say so rather than list nothing with success.
+  if (!seek_to(input.get(), 0)) {
+    fail(status_failure, "could not seek in file: %s\n", options.grib_file_name->c_str());
+  }
   InputReader reader(input.get());
   RecordBuffer buffer;
   File dump;

@@ -62,5 +62,16 @@ TEST(InputFailure, UnreadableInventoryListIsAnError) {
   EXPECT_EQ(std::filesystem::file_size(dir.file("dump")), 0u);
 }
 
+TEST(InputFailure, InputThatCannotBePositionedIsAnError) {
+  // A pipe, as with `zcat f.grb.gz | dovix /dev/stdin`: nothing can be searched in it.
+  TempDir dir;
+  const std::string grib = dir.file("f.grb");
+  write_file(grib, sample_record().bytes());
+  const ShellResult r = shell(dir, "cat " + grib + " | " + DOVIX_BINARY + " /dev/stdin -s");
+  EXPECT_EQ(r.status, 8);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "could not seek in file: /dev/stdin\n");
+}
+
 }  // namespace
 }  // namespace dovix::test
