@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "driver/failure.h"
-#include "driver/inventory_list.h"
+#include "driver/parallel_loop.h"
+#include "driver/record_source.h"
 #include "driver/record_work.h"
+#include "driver/thread_count.h"
 #include "grib/input_reader.h"
 #include "grib/record_loader.h"
 #include "grib/record_locator.h"
@@ -19,14 +21,14 @@ namespace {
 
 constexpr int search_window = 1024;
 
+// The dump file is written in blocks of this size, not in the many small writes of the
+// dump writers.
+constexpr std::size_t dump_block = std::size_t{1} << 20;
+
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
-
-[[noreturn]] void zero_length_record(std::int64_t position) {
-  fail(Failure::zero_length_record, static_cast<long long>(position));
-}
 
 File open_dump_file(const RunOptions& options) {
   const bool text = options.dump_format == dump_text;
@@ -47,7 +49,7 @@ RecordBuffer make_record_buffer() {
 void list_positions(InputReader& input, std::int64_t position, RecordBuffer& buffer) {
   std::int64_t length = 0;
   while (seek_grib(input, position, length, buffer.data(), search_window) >= 0) {
-    if (length == 0) zero_length_record(position);
+    if (length == 0) fail(Failure::zero_length_record, static_cast<long long>(position));
     std::printf("%lld\n", static_cast<long long>(position));
     position += length;
   }
@@ -59,77 +61,53 @@ void check_input(std::FILE* input, const RunOptions& options) {
   if (std::ferror(input)) fail(Failure::input_read_error, options.grib_file_name->c_str());
 }
 
-}  // namespace
-
-int run_records(const RunOptions& options, std::FILE* input, std::FILE* list) {
-  InputReader reader(input);
-  RecordBuffer buffer = make_record_buffer();
-  File dump;
-  if (options.dump_selection_active()) dump = open_dump_file(options);
-
-  std::int64_t record_position = options.start_position;
-  std::int64_t record_number = 1;
-  std::int64_t record_length = 0;
+// One record after the other in this thread, as long as the selection lasts.
+int work_in_sequence(const RunOptions& options, RecordSource& source, RecordBuffer& buffer,
+                     const RecordStreams& streams) {
   int exit_status = status_ok;
-
-  if (options.print_positions) {
-    list_positions(reader, record_position, buffer);
-    check_input(input, options);
-    return status_ok;
-  }
-
-  for (std::int64_t k = 1; k < options.dump_record; ++k) {
-    if (seek_grib(reader, record_position, record_length, buffer.data(), search_window) < 0) {
-      fail(Failure::ran_out_of_data);
-    }
-    if (record_length == 0) zero_length_record(record_position);
-    record_position += record_length;
-  }
-  if (options.dump_record > 0) record_number += options.dump_record - 1;
-
-  const RecordNeed need = record_need(options);
-  const RecordStreams streams{stdout, stderr, dump.get()};
   std::int64_t dump_count = 0;
   std::vector<float> values;
-  char line[inventory_line_size];
-
+  FoundRecord record;
   for (;;) {
     if (dump_count == 1 &&
         (options.select_mode == select_record || options.select_mode == select_position)) {
       break;
     }
-    if (options.select_mode == select_list) {
-      if (!std::fgets(line, sizeof line, list)) {
-        // A failed read is no end of the list.
-        if (std::ferror(list)) fail(Failure::list_read_error);
-        break;
-      }
-      ListEntry entry;
-      if (!parse_list_line(line, entry)) fail(Failure::bad_list_line);
-      record_number = entry.record_number;
-      record_position = entry.record_position;
-    }
-
-    if (seek_grib(reader, record_position, record_length, buffer.data(), search_window) < 0) {
-      if (options.select_mode == select_scan) break;
-      fail(Failure::missing_record);
-    }
-    if (record_length == 0) zero_length_record(record_position);
-
-    FoundRecord record{record_number, record_position, record_length, {}};
-    try {
-      record.view = load_record(reader, buffer, record_position, record_length, need);
-    } catch (const std::bad_alloc&) {
-      fail(Failure::ran_out_of_memory);
-    }
+    if (!source.next(buffer, record)) break;
     const RecordOutcome outcome = work_on_record(options, record, streams, values);
     if (outcome.grid_disagrees) exit_status = status_grid_mismatch;
     if (outcome.dumped) ++dump_count;
-
-    record_position += record_length;
-    // A number read under -i may be the largest there is; the next one is not needed.
-    if (record_number < INT64_MAX) ++record_number;
   }
+  return exit_status;
+}
+
+}  // namespace
+
+int run_records(const RunOptions& options, std::FILE* input, std::FILE* list) {
+  InputReader reader(input);
+  RecordBuffer buffer = make_record_buffer();
+  // Declared before the dump file, so that it outlives the file's last write.
+  std::unique_ptr<char[]> dump_buffer;
+  File dump;
+  if (options.dump_selection_active()) {
+    dump = open_dump_file(options);
+    dump_buffer = std::make_unique_for_overwrite<char[]>(dump_block);
+    std::setvbuf(dump.get(), dump_buffer.get(), _IOFBF, dump_block);
+  }
+
+  if (options.print_positions) {
+    list_positions(reader, options.start_position, buffer);
+    check_input(input, options);
+    return status_ok;
+  }
+
+  RecordSource source(options, reader, list);
+  source.skip_to_dump_record(buffer);
+
+  const RecordStreams streams{stdout, stderr, dump.get()};
+  const int threads = worker_threads(options);
+  const int exit_status = threads > 1 ? work_in_parallel(options, source, streams, threads)
+                                      : work_in_sequence(options, source, buffer, streams);
 
   check_input(input, options);
   // The dump's buffered tail is written out before the test, so a full disk is reported.

@@ -1,5 +1,6 @@
 #include "driver/run_options.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -81,6 +82,10 @@ RunOptions parse_command_line(int argc, const char* const* argv) {
     } else if (is("-i")) {
       choose_binary_if_none();
       options.select_mode = select_list;
+    } else if (is("-j")) {
+      const std::int64_t count = parse_decimal(value());
+      if (count < 0) usage_failure(program);
+      options.threads = static_cast<int>(std::min<std::int64_t>(count, max_threads));
     } else if (is("-o")) {
       options.dump_file_name = value();
     } else if (!options.grib_file_name) {

@@ -16,6 +16,9 @@ enum SelectMode : int {
   select_scan = 3,
 };
 
+// The most workers -j asks for; a larger count is taken as this.
+inline constexpr int max_threads = 256;
+
 // The settings of one run, filled from the command line before any file is opened.
 // Record numbers and byte positions are 64-bit so that archives past 4 GiB work.
 struct RunOptions {
@@ -30,6 +33,8 @@ struct RunOptions {
   bool print_positions = false;
   std::string dump_file_name = "dump";
   std::optional<std::string> grib_file_name;
+  int threads = -1;  // -j: 0 every usable core; -1 (no -j) the default count
+
 
   bool dump_selection_active() const { return select_mode != select_scan; }
 };

@@ -27,6 +27,7 @@ void write_usage(std::FILE* out, const char* program) {
   std::fputs("  -append  to dump file\n", out);
   std::fputs("  -o [file] changes name of dump file from 'dump'\n", out);
   std::fputs("     will scan if without -d, -p, or -i option\n", out);
+  std::fputs("  -j [threads] decode with threads (0: all cores, default: cores up to 8)\n", out);
 }
 
 }  // namespace dovix

@@ -39,7 +39,8 @@ const std::string kUsage =
     "  -h       dump will have headers (default)\n"
     "  -append  to dump file\n"
     "  -o [file] changes name of dump file from 'dump'\n"
-    "     will scan if without -d, -p, or -i option\n";
+    "     will scan if without -d, -p, or -i option\n"
+    "  -j [threads] decode with threads (0: all cores, default: cores up to 8)\n";
 
 // Three distinct small records with junk before, between and after them.
 struct ThreeRecords {
@@ -73,7 +74,8 @@ TEST(Program, NoArgumentsPrintsTheUsage) {
 
 TEST(Program, CommandLinesWithoutAFileOrAValueGiveTheUsage) {
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"-v"}, {"f.grb", "-d"}, {"f.grb", "-o"}, {"f.grb", "-p"}}) {
+       {std::vector<std::string>{"-v"}, {"f.grb", "-d"}, {"f.grb", "-o"}, {"f.grb", "-p"},
+        {"f.grb", "-j"}, {"f.grb", "-j", "-1"}}) {
     SCOPED_TRACE(testing::PrintToString(args));
     const ProgramResult r = run_dovix(args);
     EXPECT_EQ(r.err, kUsage);

@@ -1,0 +1,180 @@
+#include "driver/parallel_loop.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "driver/failure.h"
+#include "driver/record_output.h"
+
+namespace dovix {
+
+namespace {
+
+// One record in flight: read by the reader, worked on by one worker, written out by the
+// writer, then free for the record `slot_count` places later.
+struct Slot {
+  explicit Slot(bool with_dump) : output(with_dump) {}
+  RecordBuffer buffer;
+  FoundRecord record;
+  RecordOutput output;
+  RecordOutcome outcome;
+  std::exception_ptr failure;
+  bool worked = false;
+};
+
+// Records are numbered 0, 1, ... in the order the reader finds them. The reader fills
+// the slot of record n once record n - slot_count has been written, the workers take the
+// read records in order, and the writer waits for each in turn.
+class Pipeline {
+ public:
+  Pipeline(const RunOptions& options, RecordSource& source, int threads)
+      : options_(options), source_(source), slot_count_(2 * static_cast<std::int64_t>(threads)) {
+    try {
+      for (std::int64_t i = 0; i < slot_count_; ++i) {
+        slots_.push_back(std::make_unique<Slot>(options.dump_selection_active()));
+      }
+    } catch (const std::bad_alloc&) {
+      fail(Failure::not_enough_memory);
+    }
+    try {
+      threads_.emplace_back([this] { read_records(); });
+      for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { work_on_records(); });
+    } catch (const std::system_error&) {
+      stop();
+      fail(Failure::not_enough_memory);
+    }
+  }
+
+  ~Pipeline() { stop(); }
+
+  Pipeline(const Pipeline&) = delete;
+  Pipeline& operator=(const Pipeline&) = delete;
+
+  int write_records(const RecordStreams& streams) {
+    int exit_status = status_ok;
+    for (std::int64_t n = 0;; ++n) {
+      Slot& s = slot(n);
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return n == end_ || (n < read_ && s.worked); });
+        if (n == end_) break;
+      }
+      s.output.emit(streams);
+      if (s.failure) std::rethrow_exception(s.failure);
+      if (s.outcome.grid_disagrees) exit_status = status_grid_mismatch;
+      {
+        const std::lock_guard lock(mutex_);
+        s.worked = false;
+        written_ = n + 1;
+      }
+      changed_.notify_all();
+    }
+    if (end_failure_) std::rethrow_exception(end_failure_);
+    return exit_status;
+  }
+
+ private:
+  // Lets the reader and the workers end after the record each is on, and waits for them.
+  void stop() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+    threads_.clear();
+  }
+
+  Slot& slot(std::int64_t n) { return *slots_[static_cast<std::size_t>(n % slot_count_)]; }
+
+  void read_records() {
+    for (std::int64_t n = 0;; ++n) {
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stopping_ || n - written_ < slot_count_; });
+        if (stopping_) return;
+      }
+      Slot& s = slot(n);
+      bool found = false;
+      std::exception_ptr failure;
+      try {
+        found = source_.next(s.buffer, s.record);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      {
+        const std::lock_guard lock(mutex_);
+        if (found) {
+          read_ = n + 1;
+        } else {
+          end_ = n;
+          end_failure_ = failure;
+        }
+      }
+      changed_.notify_all();
+      if (!found) return;
+    }
+  }
+
+  void work_on_records() {
+    std::vector<float> values;
+    for (;;) {
+      std::int64_t n = 0;
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stopping_ || taken_ < read_ || end_ >= 0; });
+        if (stopping_ || taken_ >= read_) return;
+        n = taken_++;
+      }
+      Slot& s = slot(n);
+      s.failure = nullptr;
+      try {
+        s.outcome = work_on_record(options_, s.record, s.output.streams(), values);
+      } catch (...) {
+        s.failure = std::current_exception();
+      }
+      if (!s.output.complete() && !s.failure) {
+        s.failure = std::make_exception_ptr(
+            RunFailure{failure_entry(Failure::memory_problems).status,
+                       failure_message(Failure::memory_problems)});
+      }
+      {
+        const std::lock_guard lock(mutex_);
+        s.worked = true;
+      }
+      changed_.notify_all();
+    }
+  }
+
+  const RunOptions& options_;
+  RecordSource& source_;
+  const std::int64_t slot_count_;
+  std::vector<std::unique_ptr<Slot>> slots_;
+  std::vector<std::thread> threads_;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool stopping_ = false;
+  std::int64_t read_ = 0;     // records read
+  std::int64_t end_ = -1;     // the number after the last record, once the reader knows it
+  std::exception_ptr end_failure_;  // why the reader stopped there, unless the data ended
+  std::int64_t taken_ = 0;    // records taken by a worker
+  std::int64_t written_ = 0;  // records written out
+};
+
+}  // namespace
+
+int work_in_parallel(const RunOptions& options, RecordSource& source, const RecordStreams& streams,
+                     int threads) {
+  Pipeline pipeline(options, source, threads);
+  return pipeline.write_records(streams);
+}
+
+}  // namespace dovix

@@ -1,0 +1,73 @@
+#include "driver/record_source.h"
+
+#include <new>
+
+#include "driver/failure.h"
+#include "driver/inventory_list.h"
+#include "grib/record_locator.h"
+
+namespace dovix {
+
+namespace {
+
+constexpr int search_window = 1024;
+
+[[noreturn]] void zero_length_record(std::int64_t position) {
+  fail(Failure::zero_length_record, static_cast<long long>(position));
+}
+
+}  // namespace
+
+RecordSource::RecordSource(const RunOptions& options, InputReader& input, std::FILE* list)
+    : options_(options),
+      input_(input),
+      list_(list),
+      need_(record_need(options)),
+      record_position_(options.start_position) {}
+
+void RecordSource::skip_to_dump_record(RecordBuffer& buffer) {
+  std::int64_t length = 0;
+  for (std::int64_t k = 1; k < options_.dump_record; ++k) {
+    if (seek_grib(input_, record_position_, length, buffer.data(), search_window) < 0) {
+      fail(Failure::ran_out_of_data);
+    }
+    if (length == 0) zero_length_record(record_position_);
+    record_position_ += length;
+  }
+  if (options_.dump_record > 0) record_number_ += options_.dump_record - 1;
+}
+
+bool RecordSource::next(RecordBuffer& buffer, FoundRecord& record) {
+  if (options_.select_mode == select_list) {
+    char line[inventory_line_size];
+    if (!std::fgets(line, sizeof line, list_)) {
+      // A failed read is no end of the list.
+      if (std::ferror(list_)) fail(Failure::list_read_error);
+      return false;
+    }
+    ListEntry entry;
+    if (!parse_list_line(line, entry)) fail(Failure::bad_list_line);
+    record_number_ = entry.record_number;
+    record_position_ = entry.record_position;
+  }
+
+  std::int64_t length = 0;
+  if (seek_grib(input_, record_position_, length, buffer.data(), search_window) < 0) {
+    if (options_.select_mode == select_scan) return false;
+    fail(Failure::missing_record);
+  }
+  if (length == 0) zero_length_record(record_position_);
+
+  record = FoundRecord{record_number_, record_position_, length, {}};
+  try {
+    record.view = load_record(input_, buffer, record_position_, length, need_);
+  } catch (const std::bad_alloc&) {
+    fail(Failure::ran_out_of_memory);
+  }
+  record_position_ += length;
+  // A number read under -i may be the largest there is; the next one is not needed.
+  if (record_number_ < INT64_MAX) ++record_number_;
+  return true;
+}
+
+}  // namespace dovix
