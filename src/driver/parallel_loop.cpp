@@ -63,7 +63,7 @@ class Pipeline {
       Slot& s = slot(n);
       {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return n == end_ || (n < read_ && s.worked); });
+        worked_.wait(lock, [&] { return n == end_ || (n < read_ && s.worked); });
         if (n == end_) break;
       }
       s.output.emit(streams);
@@ -74,7 +74,7 @@ class Pipeline {
         s.worked = false;
         written_ = n + 1;
       }
-      changed_.notify_all();
+      freed_.notify_one();
     }
     if (end_failure_) std::rethrow_exception(end_failure_);
     return exit_status;
@@ -87,7 +87,8 @@ class Pipeline {
       const std::lock_guard lock(mutex_);
       stopping_ = true;
     }
-    changed_.notify_all();
+    freed_.notify_all();
+    read_one_.notify_all();
     for (std::thread& thread : threads_) thread.join();
     threads_.clear();
   }
@@ -98,7 +99,7 @@ class Pipeline {
     for (std::int64_t n = 0;; ++n) {
       {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stopping_ || n - written_ < slot_count_; });
+        freed_.wait(lock, [&] { return stopping_ || n - written_ < slot_count_; });
         if (stopping_) return;
       }
       Slot& s = slot(n);
@@ -118,7 +119,12 @@ class Pipeline {
           end_failure_ = failure;
         }
       }
-      changed_.notify_all();
+      if (found) {
+        read_one_.notify_one();
+      } else {
+        read_one_.notify_all();
+        worked_.notify_one();
+      }
       if (!found) return;
     }
   }
@@ -129,7 +135,7 @@ class Pipeline {
       std::int64_t n = 0;
       {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stopping_ || taken_ < read_ || end_ >= 0; });
+        read_one_.wait(lock, [&] { return stopping_ || taken_ < read_ || end_ >= 0; });
         if (stopping_ || taken_ >= read_) return;
         n = taken_++;
       }
@@ -149,7 +155,8 @@ class Pipeline {
         const std::lock_guard lock(mutex_);
         s.worked = true;
       }
-      changed_.notify_all();
+      // The writer waits for one record; the worker of another may be first.
+      worked_.notify_one();
     }
   }
 
@@ -160,7 +167,9 @@ class Pipeline {
   std::vector<std::thread> threads_;
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable freed_;     // the reader waits for a free slot
+  std::condition_variable read_one_;  // the workers wait for a record read
+  std::condition_variable worked_;    // the writer waits for its next record
   bool stopping_ = false;
   std::int64_t read_ = 0;     // records read
   std::int64_t end_ = -1;     // the number after the last record, once the reader knows it
