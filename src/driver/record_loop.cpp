@@ -12,6 +12,7 @@
 #include "decode/unpack.h"
 #include "driver/failure.h"
 #include "driver/inventory_list.h"
+#include "driver/same_file.h"
 #include "dump/binary_dump.h"
 #include "dump/grib_copy.h"
 #include "dump/ieee_dump.h"
@@ -73,6 +74,11 @@ class RecordBuffer {
 }
 
 File open_dump_file(const RunOptions& options) {
+  // Opening the GRIB file itself for the dump would truncate it (or grow it while it is
+  // read, with -append).
+  if (same_file(options.dump_file_name, *options.grib_file_name)) {
+    fail(status_failure, "dump file is the GRIB file: %s\n", options.dump_file_name.c_str());
+  }
   const bool text = options.dump_format == dump_text;
   const char* mode = options.append_dump ? (text ? "a" : "ab") : (text ? "w" : "wb");
   File dump(std::fopen(options.dump_file_name.c_str(), mode));
