@@ -207,6 +207,20 @@ GribRecord sample_record() {
   return r;
 }
 
+GribRecord large_record(bool bitmap) {
+  GribRecord r;
+  r.gds = latlon_gds(400, 250);
+  std::vector<std::uint64_t> values;
+  std::vector<bool> present;
+  for (int i = 0; i < 400 * 250; ++i) {
+    present.push_back(!bitmap || i % 3 != 0);
+    if (present.back()) values.push_back(static_cast<std::uint64_t>(i * 7919) % 65536);
+  }
+  if (bitmap) r.bms = make_bms(present);
+  r.bds = make_bds(values, {.bits_per_value = 16, .reference = 100.0});
+  return r;
+}
+
 Octets concat(const std::vector<Octets>& parts) {
   Octets out;
   for (const Octets& p : parts) out.insert(out.end(), p.begin(), p.end());

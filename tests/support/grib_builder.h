@@ -80,6 +80,11 @@ struct GribRecord {
 // 12 bits per value, reference 2005, D = 1 (values 200.5 to 310.2).
 GribRecord sample_record();
 
+// A record past the size that a scan reads whole: a 400 x 250 lat/lon grid of 16-bit values
+// (about 200 kB), reference 100; under the bitmap every third point, starting with the
+// first, is missing (33334 of the 100000).
+GribRecord large_record(bool bitmap);
+
 // Concatenates octet strings (records and junk between them).
 Octets concat(const std::vector<Octets>& parts);
 
