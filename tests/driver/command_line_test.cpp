@@ -79,6 +79,8 @@ TEST(CommandLine, LastOptionWinsAndValuesAreTakenVerbatim) {
        "dump"},
       {{"f", "-d", "  +12abc"}, inventory_regular, dump_binary, select_record, 12, 0, "dump"},
       {{"f", "-d", "x"}, inventory_regular, dump_binary, select_record, 0, 0, "dump"},
+      {{"f", "-d", "010"}, inventory_regular, dump_binary, select_record, 10, 0, "dump"},
+      {{"f", "-p", "0100"}, inventory_regular, dump_binary, select_position, 1, 100, "dump"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -146,6 +148,10 @@ TEST(InventoryList, ParsesAsTheScanFormatWould) {
       {"3:x", false, 0, 0},
       {"rec 1:0:date 96031800", false, 0, 0},
       {"-:5", false, 0, 0},
+      // Decimal whatever the leading zeros, as atol reads: never octal or hexadecimal.
+      {"010:0100:", true, 10, 100},
+      {"08:09:d=96031800", true, 8, 9},
+      {"0x10:5", false, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -133,6 +133,32 @@ TEST(DumpFormats, EveryFormatOfOneRecord) {
   EXPECT_EQ(run_dovix({grib, "-d", "1", "-M", "-o", out}).out, "");
 }
 
+TEST(DumpFormats, AppendKeepsWhatTheDumpFileHeldInEveryFormat) {
+  TempDir dir;
+  const std::string grib = dir.file("f.grb"), out = dir.file("out");
+  const Octets record = small_grid().bytes();
+  write_file(grib, record);
+  const std::vector<float> v = small_grid_values();
+  const std::string old = "3 2\n1.5\n";
+  const DumpCase cases[] = {
+      {{"-text"}, old + "3 2\n" + text_lines(v)},
+      {{"-text", "-nh"}, old + text_lines(v)},
+      {{"-bin"}, old + native(24) + native(v) + native(24)},
+      {{"-ieee", "-nh"}, old + big_endian(v)},
+      {{"-grib"}, old + as_string(record)},
+  };
+  for (const DumpCase& c : cases) {
+    std::vector<std::string> args = {grib, "-d", "1", "-append", "-o", out};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    SCOPED_TRACE(testing::PrintToString(args));
+    write_file(out, Octets(old.begin(), old.end()));
+    const ProgramResult r = run_dovix(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(as_string(read_file(out)), c.dump);
+  }
+}
+
 TEST(DumpFormats, SelectionByPositionAndByList) {
   // Three records behind junk; the list names the third, the first and the third again.
   TempDir dir;

@@ -103,6 +103,17 @@ std::vector<Case> cases() {
                "  min/max data 3.40282e+38 -3.40282e+38  num bits 55  BDS_Ref 7.27607e-81  "
                "DecScale 0 BinScale 0\n"});
 
+  // BDS octets 5-8 are the end section's, 9-11 lie past the record: the fixed fields there
+  // read 0 (no bits per value, so no check), never the octets the file holds next.
+  r = base();
+  r.bds.resize(4);
+  c.push_back({"BDS of 4 octets before other octets", concat({r.bytes(), Octets(40, 0x5A)}), "", 0,
+               listed,
+               // R is 37 37 00 00: 0x370000 / 2^24 * 16^(55-64) = 55 * 2^-44; E is 37 37,
+               // 14135: 2^E is infinite and R + 2^E * 0 not a number, so no value is taken.
+               "  min/max data 3.40282e+38 -3.40282e+38  num bits 0  BDS_Ref 3.12639e-12  "
+               "DecScale 0 BinScale 14135\n"});
+
   // Bitmaps.
   r = base(8);
   r.bms = make_bms(std::vector<bool>(8, true));  // 8 bits for a grid of 12

@@ -137,6 +137,10 @@ TEST(Program, GribCopyBySelection) {
       {{"-i"},
        "3:" + f.pos(2) + "\n1:0:d=...\n3:" + f.pos(2) + ":\n",
        concat({f.records[2], f.records[0], f.records[2]})},
+      // Numbers with leading zeros are decimal: "08" is 8, "010" is 10.
+      {{"-i"},
+       "08:0" + f.pos(1) + ":\n010:00" + f.pos(2) + ":\n",
+       concat({f.records[1], f.records[2]})},
       // A line of more than 199 characters: its rest is read as the next line.
       {{"-i"},
        "1:0:" + std::string(195, 'x') + "2:" + f.pos(1) + "\n",
