@@ -12,7 +12,8 @@ namespace dovix::fuzz {
 
 namespace {
 std::string directory;
-}
+int status = -1;
+}  // namespace
 
 void set_up_once() {
   if (!directory.empty()) return;
@@ -51,7 +52,12 @@ int run(const std::vector<std::string>& args, const std::string& stdin_path) {
   std::vector<const char*> argv = {"dovix"};
   for (const std::string& a : args) argv.push_back(a.c_str());
   argv.push_back(nullptr);
-  return dovix_main(static_cast<int>(argv.size() - 1), argv.data());
+  status = dovix_main(static_cast<int>(argv.size() - 1), argv.data());
+  return status;
+}
+
+int last_status() {
+  return status;
 }
 
 }  // namespace dovix::fuzz

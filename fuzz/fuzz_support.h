@@ -25,4 +25,7 @@ void write_octets(const std::string& path, const std::uint8_t* data, std::size_t
 // Runs the program with `args` (argument 0 added) and `stdin_path` as standard input.
 int run(const std::vector<std::string>& args, const std::string& stdin_path);
 
+// The exit status of the last run (-1 before the first), for the corpus replay.
+int last_status();
+
 }  // namespace dovix::fuzz

@@ -18,8 +18,15 @@
 namespace dovix::test {
 namespace {
 
-const std::filesystem::path kData =
-    std::filesystem::path(__FILE__).parent_path() / "../../../shared/data/generated";
+const std::filesystem::path kData = std::filesystem::path(DOVIX_SHARED_DIR) / "data/generated";
+
+// Without the peer or the data the test cannot run: in CI (DOVIX_REQUIRE_PEERS) that is a
+// failure, elsewhere a skip that says why.
+#define DOVIX_PEER_MISSING(reason)                                         \
+  do {                                                                     \
+    if (DOVIX_REQUIRE_PEERS) FAIL() << (reason) << ", and CI requires it"; \
+    GTEST_SKIP() << (reason);                                              \
+  } while (false)
 
 // One value list per record, in stored order; missing points as 9.999e20.
 std::vector<std::vector<float>> peer_values(const std::string& file) {
@@ -45,10 +52,10 @@ std::vector<std::vector<float>> peer_values(const std::string& file) {
 
 TEST(PeerDecoder, ValuesMatchEcCodes) {
   if (std::system("command -v grib_get_data >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "ecCodes' grib_get_data is not installed";
+    DOVIX_PEER_MISSING("ecCodes' grib_get_data is not installed (Debian: libeccodes-tools)");
   }
   if (!std::filesystem::exists(kData / "bpv_over_32.grb")) {
-    GTEST_SKIP() << "no shared data at " << kData;
+    DOVIX_PEER_MISSING("no shared data at " + kData.string() + " (set DOVIX_SHARED_DIR)");
   }
   TempDir dir;
   for (const char* name :
