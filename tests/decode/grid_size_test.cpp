@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "buffered_record.h"
 #include "grib/bds_fields.h"
+#include "support/buffered_record.h"
 #include "support/grib_builder.h"
 
 namespace dovix::test {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "buffered_record.h"
 #include "decode/bds_unpack.h"
 #include "decode/int_power.h"
 #include "decode/missing_value.h"
+#include "support/buffered_record.h"
 #include "support/grib_builder.h"
 
 namespace dovix::test {

@@ -6,6 +6,7 @@
 #include "driver/failure.h"
 #include "driver/inventory_list.h"
 #include "driver/run_options.h"
+#include "support/usage_text.h"
 
 namespace dovix {
 namespace {
@@ -125,7 +126,7 @@ TEST(CommandLine, MissingValueOrFileNameGivesTheUsageAndStatus8) {
       EXPECT_EQ(f.status, 8);
     }
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err.rfind("dovix v1.4 (3-18-96) Tamsorel\nPortable Grib", 0), 0u) << err;
+    EXPECT_EQ(err, test::usage_text("dovix"));
   }
 }
 

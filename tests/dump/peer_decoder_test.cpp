@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,7 +64,12 @@ TEST(PeerDecoder, ValuesMatchEcCodes) {
         "bitmap_edge_cases.grb", "bitmap_ocean_sst_2p5deg.grb", "const_fields.grb"}) {
     const std::string file = (kData / name).string();
     const std::vector<std::vector<float>> expected = peer_values(file);
-    ASSERT_FALSE(expected.empty()) << name;
+    // ecCodes finds the records that the scan lists.
+    const ProgramResult positions = run_dovix({file, "-ppos"});
+    ASSERT_EQ(positions.status, 0) << name;
+    ASSERT_EQ(expected.size(), static_cast<std::size_t>(
+                                   std::count(positions.out.begin(), positions.out.end(), '\n')))
+        << name;
     for (std::size_t k = 0; k < expected.size(); ++k) {
       SCOPED_TRACE(std::string(name) + " record " + std::to_string(k + 1));
       const ProgramResult r =

@@ -16,10 +16,10 @@ using test::GribRecord;
 
 std::string listing_of(const GribRecord& record, std::int64_t nx, std::int64_t ny,
                        std::int64_t number = 1, std::int64_t position = 0) {
-  const test::SplitRecord split(record);
+  const test::BufferedRecord split(record);
   const GridSize grid{nx, ny, nx * ny, false};
   return test::captured(
-      [&](std::FILE* out) { print_matlab_listing(out, split.sections(), number, position, grid); });
+      [&](std::FILE* out) { print_matlab_listing(out, split.sections, number, position, grid); });
 }
 
 TEST(MatlabListing, SampleRecord) {
@@ -110,8 +110,9 @@ TEST(MatlabListing, GridGroupsAndTexts) {
     c.change(r);
     EXPECT_EQ(listing_of(r, c.nx, c.ny), c.expected);
   }
-  EXPECT_EQ(listing_of(test::sample_record(), 144, 73, 4000000000, 6000000000).substr(0, 28),
-            "4000000000 6000000000 96 3 1");
+  EXPECT_EQ(listing_of(test::sample_record(), 144, 73, 4000000000, 6000000000),
+            "4000000000 6000000000 96 3 18 0 11 1 0 144 73 0 20 2 90000 0 -90000 357500 2500 2500 "
+            "\nTMP\n\nanl:\n");
 }
 
 }  // namespace

@@ -20,28 +20,28 @@ using test::GribRecord;
 constexpr float kMissing = 9.999e20f;
 
 std::string grid_summary_of(const GribRecord& record, std::int64_t nx, std::int64_t ny) {
-  const test::SplitRecord split(record);
+  const test::BufferedRecord split(record);
   const GridSize grid{nx, ny, nx * ny, false};
-  return test::captured([&](std::FILE* out) { print_grid_summary(out, split.sections(), grid); });
+  return test::captured([&](std::FILE* out) { print_grid_summary(out, split.sections, grid); });
 }
 
 std::string value_summary_of(const GribRecord& record, const std::vector<float>& values) {
-  const test::SplitRecord split(record);
+  const test::BufferedRecord split(record);
   return test::captured([&](std::FILE* out) {
-    print_value_summary(out, split.sections(), values.data(),
+    print_value_summary(out, split.sections, values.data(),
                         static_cast<std::int64_t>(values.size()));
   });
 }
 
 TEST(VeryVerbose, SampleRecord) {
-  const test::SplitRecord split(test::sample_record());
+  const test::BufferedRecord split(test::sample_record());
   const GridSize grid{144, 73, 10512, false};
   // The sample's values run from 200.5 to 310.2.
   const std::vector<float> values = {250.0f, 200.5f, 310.2f, 280.1f};
   const std::string text = test::captured([&](std::FILE* out) {
-    print_verbose_lines(out, split.sections(), 1, 0, grid);
-    print_grid_summary(out, split.sections(), grid);
-    print_value_summary(out, split.sections(), values.data(), 4);
+    print_verbose_lines(out, split.sections, 1, 0, grid);
+    print_grid_summary(out, split.sections, grid);
+    print_value_summary(out, split.sections, values.data(), 4);
     end_verbose_block(out);
   });
   EXPECT_EQ(text,

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/grib_builder.h"
@@ -19,6 +20,15 @@ GribRecord large(bool bitmap) {
   if (bitmap) put_u8(r.pds, 9, 80);
   return r;
 }
+
+// The -v lines of the two large records, each as record 1 at 0.
+const std::string kPlainVerbose =
+    "rec 1:0:date 96031800 TMP kpds5=11 kpds6=1 kpds7=0 levels=(0,0) grid=2 sfc anl:\n"
+    "  timerange 0 P1 0 P2 0  nx 400 ny 250 GDS grid 0 num_in_ave 0 missing 0\n";
+const std::string kMaskedVerbose =
+    "rec 1:0:date 96031800 WTMP kpds5=80 kpds6=1 kpds7=0 levels=(0,0) grid=2 sfc anl: bitmap "
+    "missing 33334\n"
+    "  timerange 0 P1 0 P2 0  nx 400 ny 250 GDS grid 0 num_in_ave 0 missing 0\n";
 
 std::string hex_octet(unsigned octet) {
   char text[8];
@@ -40,12 +50,8 @@ TEST(LargeRecords, ScanListsEveryRecordAndCountsTheBitmap) {
   EXPECT_EQ(r.status, 0);
 
   r = run_dovix({dir.file("f.grb"), "-v"});
-  EXPECT_NE(r.out.find("\nrec 2:" + second +
-                       ":date 96031800 WTMP kpds5=80 kpds6=1 kpds7=0 "
-                       "levels=(0,0) grid=2 sfc anl: bitmap missing 33334\n"
-                       "  timerange 0 P1 0 P2 0  nx 400 ny 250 GDS grid 0"),
-            std::string::npos)
-      << r.out;
+  EXPECT_EQ(r.out, kPlainVerbose + "rec 2:" + second + kMaskedVerbose.substr(7));
+  EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
 }
 
@@ -72,12 +78,19 @@ TEST(LargeRecords, EndSectionReportsMatchAWholeRead) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     write_file(dir.file("f.grb"), concat({good, c.second}));
-    for (const char* mode : {"-s", "-v", "-mv"}) {
+    // The good record is listed first, in full.
+    const std::pair<const char*, std::string> modes[] = {
+        {"-s", "1:0:d=96031800:WTMP:sfc:anl:NAve=0\n"},
+        {"-v", kMaskedVerbose},
+        {"-mv",
+         "1 0 96 3 18 0 80 1 0 400 250 0 20 2 90000 0 -90000 357500 2500 2500 \nWTMP\n\nanl:\n"},
+    };
+    for (const auto& [mode, listing] : modes) {
       SCOPED_TRACE(mode);
       const ProgramResult r = run_dovix({dir.file("f.grb"), mode});
       EXPECT_EQ(r.err, "\n\n    missing end section\n" + c.found + "\n");
       EXPECT_EQ(r.status, 8);
-      EXPECT_NE(r.out.find("TMP"), std::string::npos) << "the good record is listed first";
+      EXPECT_EQ(r.out, listing);
     }
   }
 }

@@ -125,7 +125,7 @@ std::vector<Case> cases() {
                "  min/max data 3.40282e+38 -3.40282e+38  num bits 12  BDS_Ref 0  DecScale 0 "
                "BinScale 0\n"});
 
-  // Data: too few values, and widths at the edge of an int.
+  // Data: too few values, and the widest values of 31 and 32 bits, unsigned.
   r = base(10);
   c.push_back({"BDS too short for its values", r.bytes(), grid_report(10, 12, 26, 0, 12), 15,
                listed,  // the last two values are the end section's 0x373 and 0x737
