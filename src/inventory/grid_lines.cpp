@@ -1,8 +1,8 @@
 #include "inventory/grid_lines.h"
 
 #include "decode/ibm2flt.h"
+#include "grib/gds_fields.h"
 #include "inventory/degrees.h"
-#include "inventory/gds_fields.h"
 
 namespace dovix {
 

@@ -38,6 +38,12 @@ inline bool gds_gaussian_layout(int type) {
 inline int gds_grid_type(const unsigned char* gds) {
   return gds[5];
 }
+inline int gds_nx(const unsigned char* gds) {
+  return get_u16(gds + 6);
+}
+inline int gds_ny(const unsigned char* gds) {
+  return get_u16(gds + 8);
+}
 inline int gds_first_latitude(const unsigned char* gds) {
   return get_signed24(gds + 10);
 }
