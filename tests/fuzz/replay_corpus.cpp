@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no seeds in %s\n", argv[1]);
     return 1;
   }
+  const std::filesystem::path start = std::filesystem::current_path();
   int failures = 0;
   for (const std::filesystem::path& seed : seeds) {
     std::ifstream in(seed, std::ios::binary);
@@ -55,8 +56,13 @@ int main(int argc, char** argv) {
       ++failures;
     }
   }
-  std::error_code ignored;
-  std::filesystem::remove_all(dovix::fuzz::work_directory(), ignored);
+  // The targets work in a private directory of their own; it goes with the replay.
+  const std::filesystem::path work = std::filesystem::current_path();
+  if (work != start) {
+    std::error_code ignored;
+    std::filesystem::current_path(start, ignored);
+    std::filesystem::remove_all(work, ignored);
+  }
   std::fprintf(stderr, "%zu seeds replayed, %d with an unexpected status\n", seeds.size(),
                failures);
   return failures == 0 ? 0 : 1;
