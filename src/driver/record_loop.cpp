@@ -12,6 +12,7 @@
 #include "decode/unpack.h"
 #include "driver/failure.h"
 #include "driver/inventory_list.h"
+#include "driver/record_search.h"
 #include "dump/binary_dump.h"
 #include "dump/grib_copy.h"
 #include "dump/ieee_dump.h"
@@ -68,8 +69,18 @@ class RecordBuffer {
   std::vector<unsigned char> octets_;
 };
 
-[[noreturn]] void zero_length_record(std::int64_t position) {
-  fail(status_failure, "GRIB record of length 0 at byte %lld\n", static_cast<long long>(position));
+// A quasi-regular grid whose PL list gives no point count is a malformed record.
+void report_grid_fault(const GridSize& grid, std::int64_t record_number) {
+  switch (grid.fault) {
+    case GridFault::pl_list_past_gds:
+      fail(status_failure, "record %lld: the PL list of the quasi-regular grid runs past the GDS\n",
+           static_cast<long long>(record_number));
+    case GridFault::pl_list_empty:
+      fail(status_failure, "record %lld: the PL list of the quasi-regular grid holds no points\n",
+           static_cast<long long>(record_number));
+    case GridFault::none:
+      break;
+  }
 }
 
 File open_dump_file(const RunOptions& options) {
@@ -82,8 +93,8 @@ File open_dump_file(const RunOptions& options) {
 
 void list_positions(InputReader& input, std::int64_t position, RecordBuffer& buffer) {
   std::int64_t length = 0;
-  while (seek_grib(input, position, length, buffer.data(), search_window) >= 0) {
-    if (length == 0) zero_length_record(position);
+  for (std::int64_t number = 1;
+       find_record(input, position, length, buffer.data(), search_window, number) >= 0; ++number) {
     std::printf("%lld\n", static_cast<long long>(position));
     position += length;
   }
@@ -126,10 +137,9 @@ int run_records(const RunOptions& options) {
   }
 
   for (std::int64_t k = 1; k < options.dump_record; ++k) {
-    if (seek_grib(reader, record_position, record_length, buffer.data(), search_window) < 0) {
+    if (find_record(reader, record_position, record_length, buffer.data(), search_window, k) < 0) {
       fail(status_failure, "ran out of data or bad file\n");
     }
-    if (record_length == 0) zero_length_record(record_position);
     record_position += record_length;
   }
   if (options.dump_record > 0) record_number += options.dump_record - 1;
@@ -160,13 +170,12 @@ int run_records(const RunOptions& options) {
       record_position = entry.record_position;
     }
 
-    const std::int64_t found =
-        seek_grib(reader, record_position, record_length, buffer.data(), search_window);
+    const std::int64_t found = find_record(reader, record_position, record_length, buffer.data(),
+                                           search_window, record_number);
     if (found < 0) {
       if (options.select_mode == select_scan) break;
       fail(status_failure, "missing GRIB record(s)\n");
     }
-    if (record_length == 0) zero_length_record(record_position);
 
     buffer.ensure(found + record_length);
     std::int64_t read =
@@ -187,6 +196,7 @@ int run_records(const RunOptions& options) {
     const RecordSections& sections = split.sections;
 
     const GridSize grid = grid_size(sections, record_number);
+    report_grid_fault(grid, record_number);
     if (grid.disagrees) exit_status = status_grid_mismatch;
 
     if (options.inventory_mode == inventory_regular || options.inventory_mode == inventory_short) {

@@ -57,6 +57,11 @@ void print_grid_summary(std::FILE* out, const RecordSections& sections, const Gr
                  static_cast<long long>(grid.nx), static_cast<long long>(grid.ny), gds_dx(gds),
                  gds_dy(gds), gds_scanning_mode(gds));
   }
+  if (grid.quasi_regular) {
+    std::fprintf(out, "  quasi-regular: %lld rows of %lld to %lld points  nxny %lld\n",
+                 static_cast<long long>(grid.rows.rows), static_cast<long long>(grid.rows.shortest),
+                 static_cast<long long>(grid.rows.longest), static_cast<long long>(grid.nxny));
+  }
   std::fputc('\n', out);
 }
 

@@ -135,15 +135,16 @@ std::vector<Case> cases() {
   c.push_back({"nx 0", r.bytes(), grid_report(12, 0, 29, 0, 12), 15, listed,
                "  min/max data 3.40282e+38 -3.40282e+38  num bits 12  BDS_Ref 0  DecScale 0 "
                "BinScale 0\n"});
+  // A quasi-regular grid (nx or ny 65535) whose PL list, from GDS octet 33, cannot fit in
+  // the 32 octets of the GDS.
+  const std::string past_gds =
+      "record 1: the PL list of the quasi-regular grid runs past the GDS\n";
   r = base();
   r.gds = latlon_gds(65535, 3);
-  c.push_back({"nx 65535", r.bytes(), grid_report(12, 196605, 29, 0, 12), 15, listed,
-               // 12 values, then the end section's 0x373 and 0x737, the rest missing
-               "  min/max data 0 1847  num bits 12  BDS_Ref 0  DecScale 0 BinScale 0\n"});
+  c.push_back({"nx 65535: PL list past the GDS", r.bytes(), past_gds, 8, "", std::nullopt});
   r = base();
   r.gds = latlon_gds(4, 65535);
-  c.push_back({"ny 65535", r.bytes(), grid_report(12, 262140, 29, 0, 12), 15, listed,
-               "  min/max data 0 1847  num bits 12  BDS_Ref 0  DecScale 0 BinScale 0\n"});
+  c.push_back({"ny 65535: PL list past the GDS", r.bytes(), past_gds, 8, "", std::nullopt});
 
   // The search.
   Octets other = good;

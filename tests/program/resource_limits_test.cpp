@@ -22,11 +22,12 @@ GribRecord constant_field(int nx, int ny) {
 TEST(ResourceLimits, HugeGridsAreRefusedOnlyWhenTheirValuesAreNeeded) {
   TempDir dir;
   const std::string path = dir.file("f.grb");
-  // 65535 x 65535 points (16 GiB of values) from 70 octets; 2048 x 65536 = 2^27 is the limit.
+  // 65534 x 65534 points (16 GiB of values) from 70 octets; 2^29 - 1 is the limit (65535
+  // would make the grid quasi-regular).
   write_file(path,
-             concat({constant_field(2048, 65535).bytes(), constant_field(65535, 65535).bytes()}));
+             concat({constant_field(2048, 65534).bytes(), constant_field(65534, 65534).bytes()}));
   const std::string message =
-      "record 2: 4294836225 grid points, more than a GRIB record can hold\n";
+      "record 2: 4294705156 grid points, more than a GRIB record can hold\n";
 
   ProgramResult r = run_dovix({path, "-s"});
   EXPECT_EQ(r.err, "");
@@ -47,17 +48,23 @@ TEST(ResourceLimits, HugeGridsAreRefusedOnlyWhenTheirValuesAreNeeded) {
   // -grib copies the record's octets without unpacking: no limit applies.
   r = run_dovix({path, "-d", "2", "-grib", "-o", dir.file("d")});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(read_file(dir.file("d")), constant_field(65535, 65535).bytes());
+  EXPECT_EQ(read_file(dir.file("d")), constant_field(65534, 65534).bytes());
+
+  // One row of points past the limit is refused as well.
+  write_file(path, constant_field(8193, 65534).bytes());  // 536920062 points
+  r = run_dovix({path, "-V"});
+  EXPECT_EQ(r.err, "record 1: 536920062 grid points, more than a GRIB record can hold\n");
+  EXPECT_EQ(r.status, 8);
 }
 
 TEST(ResourceLimits, TheLimitItselfIsAllowed) {
   TempDir dir;
   const std::string path = dir.file("f.grb");
-  write_file(path, constant_field(2048, 65535).bytes());  // 134215680 points
+  write_file(path, constant_field(2048, 65534).bytes());  // 134213632 points
   const ProgramResult r = run_dovix({path, "-V"});
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("nxny 134215680"), std::string::npos);
+  EXPECT_NE(r.out.find("nxny 134213632"), std::string::npos);
   EXPECT_NE(r.out.find("min/max data 1 1  num bits 0"), std::string::npos);
 }
 
