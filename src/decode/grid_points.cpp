@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "decode/bitmap.h"
-#include "grib/octets.h"
+#include "grib/bms_fields.h"
+#include "grib/gds_fields.h"
 #include "grib/pl_list.h"
 
 namespace dovix {
 
 namespace {
 
-constexpr int grid_gaussian = 4;
-constexpr int grid_rotated_gaussian = 14;
+constexpr int rotated_gaussian_type = 14;
 constexpr std::int64_t full_circle = 360000;  // millidegrees
 
 // Division rounding down (`divisor` > 0), also for a negative `dividend`.
@@ -35,24 +35,22 @@ std::int64_t subarea_row_points(std::int64_t circle, std::int64_t first, std::in
   return std::min(circle, n);
 }
 
-void quasi_regular_points(const RecordSections& sections, std::int64_t coded, GridSize& grid) {
+QuasiRegularGrid quasi_regular_points(const RecordSections& sections, std::int64_t coded) {
   const unsigned char* gds = sections.gds;
-  grid.quasi_regular = true;
-  grid.nxny = 0;
+  QuasiRegularGrid grid;
   const PlList pl = gds_pl_list(gds, sections.gds_length);
   if (!pl.fits) {
     grid.fault = GridFault::pl_list_past_gds;
-    return;
+    return grid;
   }
   const std::int64_t listed = pl_sum(gds, pl);
   if (listed == 0) {
     grid.fault = GridFault::pl_list_empty;
-    return;
+    return grid;
   }
 
-  // GDS octets 14-16 and 21-23: the first and last longitudes.
-  const std::int64_t first = get_signed24(gds + 13);
-  const std::int64_t last = get_signed24(gds + 20);
+  const std::int64_t first = gds_first_longitude(gds);
+  const std::int64_t last = gds_last_longitude(gds);
   auto row = [&](std::int64_t k, bool subarea) {
     const std::int64_t circle = pl_row(gds, pl, k);
     return subarea ? subarea_row_points(circle, first, last) : circle;
@@ -62,14 +60,14 @@ void quasi_regular_points(const RecordSections& sections, std::int64_t coded, Gr
     for (std::int64_t k = 0; k < pl.rows; ++k) sum += row(k, subarea);
     return sum;
   };
-  const unsigned char* bitmap = sections.bms ? sections.bms + 6 : nullptr;
+  const unsigned char* bitmap = sections.bms ? bms_bits(sections.bms) : nullptr;
   auto agrees = [&](std::int64_t n) {
     return coded + missing_points(bitmap, n, sections.record_end) == n;
   };
 
   bool subarea = false;
-  const int type = gds[5];
-  if (coded >= 0 && (type == grid_gaussian || type == grid_rotated_gaussian) && !agrees(listed)) {
+  const int type = gds_grid_type(gds);
+  if (coded >= 0 && (type == grid_gaussian || type == rotated_gaussian_type) && !agrees(listed)) {
     const std::int64_t n = points(true);
     subarea = n != listed && agrees(n);
   }
@@ -80,9 +78,10 @@ void quasi_regular_points(const RecordSections& sections, std::int64_t coded, Gr
     const std::int64_t n = row(k, subarea);
     rows.shortest = k == 0 ? n : std::min(rows.shortest, n);
     rows.longest = std::max(rows.longest, n);
-    grid.nxny += n;
+    grid.points += n;
   }
   grid.rows = rows;
+  return grid;
 }
 
 }  // namespace dovix

@@ -1,21 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
+#include "decode/grid_points.h"
 #include "grib/record_sections.h"
 
 namespace dovix {
-
-// The rows of a quasi-regular grid: their number and the points of the shortest and the
-// longest.
-struct GridRows {
-  std::int64_t rows = 0;
-  std::int64_t shortest = 0;
-  std::int64_t longest = 0;
-};
-
-// A grid that gives no point count: its PL list runs past the GDS, or adds up to 0.
-enum class GridFault { none, pl_list_past_gds, pl_list_empty };
 
 // The grid size of one record. Wider than the format's ints so that nx times ny of any
 // GDS (up to 65535 x 65535) is exact. nx and ny are those of the GDS (65535 for the
@@ -43,9 +34,9 @@ inline std::int64_t dump_ny(const GridSize& grid) {
 // grid, or of the rows of a Gaussian sub-area), else from the bitmap bits of the BMS (0 for a
 // predefined bitmap), else from the BDS value count (0 with 0 bits per value), ny 1 for
 // the last two. On a disagreement with the points the BDS and BMS hold, writes the
-// two-line report to standard error (with `record_number`) and sets `disagrees`. A PL
-// list that gives no count sets `fault` and nothing is reported. Reads no bitmap bit past
+// two-line report to `report` (with `record_number`) and sets `disagrees`. A PL list
+// that gives no count sets `fault` and nothing is reported. Reads no bitmap bit past
 // sections.record_end and nothing past the GDS.
-GridSize grid_size(const RecordSections& sections, std::int64_t record_number);
+GridSize grid_size(const RecordSections& sections, std::int64_t record_number, std::FILE* report);
 
 }  // namespace dovix

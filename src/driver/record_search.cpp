@@ -16,22 +16,17 @@ std::int64_t find_record(InputReader& file, std::int64_t& position, std::int64_t
     const SectionOffsets at = frame_record(file, position);
     switch (large_record_fault(file, position, at)) {
       case FramingFault::past_file:
-        fail(status_failure,
-             "record %lld at byte %lld: large-record length %lld goes past the end of the file\n",
-             static_cast<long long>(record_number), static_cast<long long>(position),
-             static_cast<long long>(length));
+        fail(Failure::large_record_past_file, static_cast<long long>(record_number),
+             static_cast<long long>(position), static_cast<long long>(length));
       case FramingFault::before_sections:
-        fail(status_failure,
-             "record %lld at byte %lld: large-record length %lld ends before its sections\n",
-             static_cast<long long>(record_number), static_cast<long long>(position),
-             static_cast<long long>(length));
+        fail(Failure::large_record_before_sections, static_cast<long long>(record_number),
+             static_cast<long long>(position), static_cast<long long>(length));
       case FramingFault::none:
         break;
     }
   }
   if (length == 0) {
-    fail(status_failure, "GRIB record of length 0 at byte %lld\n",
-         static_cast<long long>(position));
+    fail(Failure::zero_length_record, static_cast<long long>(position));
   }
   return found;
 }

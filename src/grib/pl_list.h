@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "grib/gds_fields.h"
 #include "grib/octets.h"
 
 // The PL list of a quasi-regular grid: the GDS's nx (or ny) of 65535 says that the rows
@@ -15,7 +16,7 @@ inline constexpr int gds_varies = 65535;
 inline constexpr std::int64_t gds_fixed_length = 32;
 
 inline bool gds_quasi_regular(const unsigned char* gds) {
-  return get_u16(gds + 6) == gds_varies || get_u16(gds + 8) == gds_varies;
+  return gds_nx(gds) == gds_varies || gds_ny(gds) == gds_varies;
 }
 
 struct PlList {
@@ -26,12 +27,12 @@ struct PlList {
 
 inline PlList gds_pl_list(const unsigned char* gds, std::int64_t gds_length) {
   PlList pl;
-  const int nv = gds[3];
-  const int location = gds[4];
+  const int nv = gds_vertical_coordinates(gds);
+  const int location = gds_pv_pl_location(gds);
   const std::int64_t first_octet =
       (location == 0 || location == 255 ? gds_fixed_length + 1 : location) + 4 * nv;
   pl.offset = first_octet - 1;
-  pl.rows = get_u16(gds + 6) == gds_varies ? get_u16(gds + 8) : get_u16(gds + 6);
+  pl.rows = gds_nx(gds) == gds_varies ? gds_ny(gds) : gds_nx(gds);
   pl.fits = pl.offset + 2 * pl.rows <= gds_length;
   return pl;
 }
