@@ -103,6 +103,20 @@ std::vector<Case> cases() {
     test::put_u16(*r.gds, 9, 250);
     add("GDS shorter than its fixed fields", r.bytes(), true);
   }
+  {
+    GribRecord r = big_record(true);
+    r.large_record_coding = true;
+    add("large-record coding", r.bytes(), true);
+  }
+  {
+    // 100 rows of 1000 points under the bitmap: its bits are counted over the points of
+    // the PL list, which lies in a GDS longer than its fixed fields.
+    GribRecord r = big_record(true);
+    r.gds = test::quasi_regular_gds(test::gaussian_gds(0, 0, 50), std::vector<unsigned>(100, 1000));
+    add("quasi-regular grid under a bitmap", r.bytes(), true);
+    r.gds = test::quasi_regular_gds(test::gaussian_gds(0, 0, 50), std::vector<unsigned>(100, 1100));
+    add("quasi-regular bitmap count past the BMS", r.bytes(), true);
+  }
   for (const std::size_t cut : {std::size_t{50}, std::size_t{5000}, masked.size() / 2,
                                 masked.size() - 3, masked.size() - 1}) {
     add("file ends at record octet " + std::to_string(cut), masked, false, -1, cut);
@@ -164,11 +178,15 @@ TEST(RecordHeaders, ReadWhatAWholeReadGivesWhereverTheScanLooks) {
     const std::string report_b = testing::internal::GetCapturedStderr();
     EXPECT_EQ(ga.nx, gb.nx);
     EXPECT_EQ(ga.ny, gb.ny);
+    EXPECT_EQ(ga.nxny, gb.nxny);
     EXPECT_EQ(ga.disagrees, gb.disagrees);
     EXPECT_EQ(report_a, report_b);
 
     expect_same_range(whole, partial, 0, 8 + 45, "IS and PDS");
-    if (s.gds) expect_same_range(whole, partial, at(s, s.gds), 28, "GDS");
+    if (s.gds) {
+      expect_same_range(whole, partial, at(s, s.gds), std::max<std::int64_t>(28, s.gds_length),
+                        "GDS");
+    }
     expect_same_range(whole, partial, at(s, s.bds), 11, "BDS");
     expect_same_range(whole, partial, at(s, s.end_section), 4, "end section");
     if (s.bms) {

@@ -146,6 +146,37 @@ std::vector<Case> cases() {
   r.gds = latlon_gds(4, 65535);
   c.push_back({"ny 65535: PL list past the GDS", r.bytes(), past_gds, 8, "", std::nullopt});
 
+  r = base();
+  r.gds = quasi_regular_gds(latlon_gds(0, 0), {0, 0, 0});
+  c.push_back({"PL list of no points", r.bytes(),
+               "record 1: the PL list of the quasi-regular grid holds no points\n", 8, "",
+               std::nullopt});
+  r = base();
+  r.gds = quasi_regular_gds(latlon_gds(0, 0), {4, 4, 4});
+  put_u8(*r.gds, 5, 200);  // the list's octet lies past the GDS of 38 octets
+  c.push_back({"PL list location past the GDS", r.bytes(), past_gds, 8, "", std::nullopt});
+
+  // Records past 8 MiB: the length in units of 120 octets (top bit of IS octets 5-7) less
+  // the stored BDS length (below 120) plus 4. The base record coded so: 1 unit, BDS 23.
+  r = base();
+  r.large_record_coding = true;
+  c.push_back({"large-record coding of a short record", r.bytes(), "", 0, listed,
+               "  min/max data 0 11  num bits 12  BDS_Ref 0  DecScale 0 BinScale 0\n"});
+  r.large_record_coding = false;
+  r.total_length = 0x800000 | 100;  // 100 x 120 - 29 + 4 octets
+  c.push_back({"large-record length past the file", r.bytes(),
+               "record 1 at byte 0: large-record length 11975 goes past the end of the file\n", 8,
+               "", std::nullopt});
+  r.total_length = 0x800001;
+  r.bds_length = 119;  // 120 - 119 + 4: the end would lie in the indicator section
+  c.push_back({"large-record length before the sections", r.bytes(),
+               "record 1 at byte 0: large-record length 5 ends before its sections\n", 8, "",
+               std::nullopt});
+  r.total_length = 0x800001;
+  r.bds_length = std::nullopt;  // 120 - 29 + 4 = 95: the end at 91, inside the packed data
+  c.push_back({"large-record length that misses the end section", r.bytes(),
+               end_report(" 0 80  9  0"), 8, "", std::nullopt});
+
   // The search.
   Octets other = good;
   other[7] = 2;
