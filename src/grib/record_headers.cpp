@@ -69,7 +69,8 @@ std::int64_t read_record_headers(InputReader& file, std::int64_t position, std::
   const SectionOffsets at = walk_sections([&](std::int64_t o) { return prefix.octet(o); });
 
   std::int64_t end = std::max(at.pds + pds_fixed, at.bds + bds_fixed);
-  // The whole GDS: a quasi-regular grid's point count is the sum of its PL list.
+  // The load runs from the record's start, so every octet before the BDS (the whole GDS
+  // with a quasi-regular grid's PL list) is read.
   const std::int64_t gds_end = at.gds + std::max(gds_fixed, at.gds_length);
   if (at.gds >= 0) end = std::max(end, gds_end);
   if (at.bms >= 0) {

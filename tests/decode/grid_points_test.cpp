@@ -28,6 +28,7 @@ TEST(GridPoints, SubareaRowsHoldThePointsBetweenTheLongitudes) {
       {192, 0, 358125, 192},    // a whole circle of 1.875 degrees
       {7, 0, 51429, 2},         // 360/7 = 51.42857 degrees, rounded up in the GDS
       {7, 0, 51428, 1},         // a longitude 0.57 millidegrees short leaves it out
+      {7, 51429, 102857, 2},    // the points at 51.42857 and 102.85714, rounded either way
       {4, 0, 360000, 4},        // 0 and 360 are one point: never more than the circle
       {0, 0, 10000, 0},
   };

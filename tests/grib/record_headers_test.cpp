@@ -109,13 +109,16 @@ std::vector<Case> cases() {
     add("large-record coding", r.bytes(), true);
   }
   {
-    // 100 rows of 1000 points under the bitmap: its bits are counted over the points of
-    // the PL list, which lies in a GDS longer than its fixed fields.
+    // 2500 rows of 40 points under the bitmap: its bits are counted over the points of
+    // the PL list, which fills a GDS longer than a load of the leading octets.
     GribRecord r = big_record(true);
-    r.gds = test::quasi_regular_gds(test::gaussian_gds(0, 0, 50), std::vector<unsigned>(100, 1000));
+    r.gds = test::quasi_regular_gds(test::gaussian_gds(0, 0, 50), std::vector<unsigned>(2500, 40));
     add("quasi-regular grid under a bitmap", r.bytes(), true);
-    r.gds = test::quasi_regular_gds(test::gaussian_gds(0, 0, 50), std::vector<unsigned>(100, 1100));
+    r.gds = test::quasi_regular_gds(test::gaussian_gds(0, 0, 50), std::vector<unsigned>(2500, 44));
     add("quasi-regular bitmap count past the BMS", r.bytes(), true);
+    GribRecord plain_reduced = big_record(false);
+    plain_reduced.gds = r.gds;  // the check alone reads the whole list
+    add("quasi-regular grid", plain_reduced.bytes(), true);
   }
   for (const std::size_t cut : {std::size_t{50}, std::size_t{5000}, masked.size() / 2,
                                 masked.size() - 3, masked.size() - 1}) {
