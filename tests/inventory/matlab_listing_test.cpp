@@ -45,6 +45,19 @@ TEST(MatlabListing, GridGroupsAndTexts) {
        "1 0 96 3 18 0 11 1 0 144 73 3 20 2 0 0 0 0 0 0 \nTMP\n\nanl:\n"},
       {"spherical harmonics: six zeros", [](GribRecord& r) { test::put_u8(*r.gds, 6, 50); }, 144,
        73, "1 0 96 3 18 0 11 1 0 144 73 50 20 2 0 0 0 0 0 0 \nTMP\n\nanl:\n"},
+      {"rotated lat/lon, though it holds the octets of type 0: six zeros",
+       [](GribRecord& r) {
+         test::put_u8(*r.gds, 6, 10);
+         test::put_u8(*r.gds, 42, 0);  // 42 octets, the rotation zero
+       },
+       144, 73, "1 0 96 3 18 0 11 1 0 144 73 10 20 2 0 0 0 0 0 0 \nTMP\n\nanl:\n"},
+      {"stretched and rotated Gaussian: six zeros",
+       [](GribRecord& r) {
+         r.gds = test::gaussian_gds(192, 96, 48);
+         test::put_u8(*r.gds, 6, 34);
+         test::put_u8(*r.gds, 52, 0);
+       },
+       192, 96, "1 0 96 3 18 0 11 1 0 192 96 34 20 2 0 0 0 0 0 0 \nTMP\n\nanl:\n"},
       {"signed coordinates; an increment of 0x80 0x01 is -1",
        [](GribRecord& r) {
          r.gds = test::latlon_gds(144, 73, -90000, -180000, 0, 177500, 2500, 0);
