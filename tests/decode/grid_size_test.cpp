@@ -152,7 +152,7 @@ TEST(GridSize, BdsValueCountTruncatesAndUsesTheDataStart) {
     put_u24(bds, 1, c.length);
     put_u8(bds, 4, c.octet4);
     put_u8(bds, 11, static_cast<unsigned>(c.bits));
-    EXPECT_EQ(bds_value_count(bds.data()), c.count) << c.length << ' ' << c.bits;
+    EXPECT_EQ(bds_value_count(bds.data(), c.length), c.count) << c.length << ' ' << c.bits;
   }
 }
 
