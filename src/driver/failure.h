@@ -1,6 +1,6 @@
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <string>
 
 namespace dovix {
@@ -31,6 +31,10 @@ enum class Failure : int {
   list_read_error,
   dump_write_error,
   output_write_error,
+  large_record_past_file,
+  large_record_before_sections,
+  pl_list_past_gds,
+  pl_list_empty,
 };
 
 struct FailureEntry {
@@ -41,7 +45,7 @@ struct FailureEntry {
 
 // The table of failures, in the order of Failure. The manual page's table of statuses and
 // messages is checked against it.
-inline constexpr std::array<FailureEntry, 18> failure_table{{
+inline constexpr FailureEntry failure_table[] = {
     {Failure::usage, status_failure, ""},
     {Failure::cannot_open_input, status_no_input, "could not open file: %s\n"},
     {Failure::cannot_seek_input, status_failure, "could not seek in file: %s\n"},
@@ -62,7 +66,15 @@ inline constexpr std::array<FailureEntry, 18> failure_table{{
     {Failure::list_read_error, status_failure, "error reading standard input\n"},
     {Failure::dump_write_error, status_failure, "error writing %s\n"},
     {Failure::output_write_error, status_failure, "error writing standard output\n"},
-}};
+    {Failure::large_record_past_file, status_failure,
+     "record %lld at byte %lld: large-record length %lld goes past the end of the file\n"},
+    {Failure::large_record_before_sections, status_failure,
+     "record %lld at byte %lld: large-record length %lld ends before its sections\n"},
+    {Failure::pl_list_past_gds, status_failure,
+     "record %lld: the PL list of the quasi-regular grid runs past the GDS\n"},
+    {Failure::pl_list_empty, status_failure,
+     "record %lld: the PL list of the quasi-regular grid holds no points\n"},
+};
 
 constexpr const FailureEntry& failure_entry(Failure kind) {
   return failure_table[static_cast<std::size_t>(kind)];

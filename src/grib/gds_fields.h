@@ -44,6 +44,15 @@ inline int gds_nx(const unsigned char* gds) {
 inline int gds_ny(const unsigned char* gds) {
   return get_u16(gds + 8);
 }
+// Octet 4: NV, the number of vertical coordinates (4-octet IBM floats).
+inline int gds_vertical_coordinates(const unsigned char* gds) {
+  return gds[3];
+}
+// Octet 5: the octet of the first vertical coordinate (NV > 0) or of the PL list; 0 or 255
+// when there is neither.
+inline int gds_pv_pl_location(const unsigned char* gds) {
+  return gds[4];
+}
 inline int gds_first_latitude(const unsigned char* gds) {
   return get_signed24(gds + 10);
 }

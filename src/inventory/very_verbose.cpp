@@ -76,6 +76,11 @@ void print_grid_summary(std::FILE* out, const RecordSections& sections, const Gr
     print_projection_lines(out, sections, grid);
   }
   print_pole_lines(out, sections);
+  if (grid.quasi_regular) {
+    std::fprintf(out, "  quasi-regular: %lld rows of %lld to %lld points  nxny %lld\n",
+                 static_cast<long long>(grid.rows.rows), static_cast<long long>(grid.rows.shortest),
+                 static_cast<long long>(grid.rows.longest), static_cast<long long>(grid.nxny));
+  }
   std::fputc('\n', out);
 }
 

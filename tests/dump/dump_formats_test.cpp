@@ -299,10 +299,10 @@ TEST(DumpFormats, RecordWithoutPointsGivesEmptyBlocks) {
 }
 
 TEST(DumpFormats, GridsBeyondTheLimitStopBeforeAnythingIsWritten) {
-  // 65535 x 65535 values would take 17179344900 octets; the refusal comes before unpacking.
+  // 65534 x 65534 values would take 17178820624 octets; the refusal comes before unpacking.
   TempDir dir;
   GribRecord r;
-  r.gds = latlon_gds(65535, 65535);
+  r.gds = latlon_gds(65534, 65534);
   r.bds = make_bds({1, 2}, BdsFields{});
   write_file(dir.file("f.grb"), r.bytes());
   for (const char* format : {"-bin", "-ieee"}) {
@@ -311,9 +311,9 @@ TEST(DumpFormats, GridsBeyondTheLimitStopBeforeAnythingIsWritten) {
         run_dovix({dir.file("f.grb"), "-d", "1", format, "-o", dir.file("out")});
     EXPECT_EQ(p.status, 8);
     EXPECT_EQ(p.err,
-              "grib header at record 1: two values of nxny 2 4294836225\n"
+              "grib header at record 1: two values of nxny 2 4294705156\n"
               "   LEN 14 DataStart 11 UnusedBits 0 #Bits 12\n"
-              "record 1: 4294836225 grid points, more than a GRIB record can hold\n");
+              "record 1: 4294705156 grid points, more than a GRIB record can hold\n");
     EXPECT_EQ(read_file(dir.file("out")), Octets{});
   }
 }

@@ -91,6 +91,23 @@ std::vector<Case> cases() {
     test::put_u16(*r.gds, 9, 250);
     add("GDS shorter than its fixed fields", r.bytes(), true);
   }
+  {
+    GribRecord r = test::large_record(true);
+    r.large_record_coding = true;
+    add("large-record coding", r.bytes(), true);
+  }
+  {
+    // 2500 rows of 40 points under the bitmap: its bits are counted over the points of
+    // the PL list, which fills a GDS longer than a load of the leading octets.
+    GribRecord r = test::large_record(true);
+    r.gds = test::quasi_regular_gds(test::gaussian_gds(0, 0, 50), std::vector<unsigned>(2500, 40));
+    add("quasi-regular grid under a bitmap", r.bytes(), true);
+    r.gds = test::quasi_regular_gds(test::gaussian_gds(0, 0, 50), std::vector<unsigned>(2500, 44));
+    add("quasi-regular bitmap count past the BMS", r.bytes(), true);
+    GribRecord plain_reduced = test::large_record(false);
+    plain_reduced.gds = r.gds;  // the check alone reads the whole list
+    add("quasi-regular grid", plain_reduced.bytes(), true);
+  }
   for (const std::size_t cut : {std::size_t{50}, std::size_t{5000}, masked.size() / 2,
                                 masked.size() - 3, masked.size() - 1}) {
     add("file ends at record octet " + std::to_string(cut), masked, false, -1, cut);
@@ -152,11 +169,15 @@ TEST(RecordHeaders, ReadWhatAWholeReadGivesWhereverTheScanLooks) {
     const std::string report_b = testing::internal::GetCapturedStderr();
     EXPECT_EQ(ga.nx, gb.nx);
     EXPECT_EQ(ga.ny, gb.ny);
+    EXPECT_EQ(ga.nxny, gb.nxny);
     EXPECT_EQ(ga.disagrees, gb.disagrees);
     EXPECT_EQ(report_a, report_b);
 
     expect_same_range(whole, partial, 0, 8 + 45, "IS and PDS");
-    if (s.gds) expect_same_range(whole, partial, at(s, s.gds), 28, "GDS");
+    if (s.gds) {
+      expect_same_range(whole, partial, at(s, s.gds), std::max<std::int64_t>(28, s.gds_length),
+                        "GDS");
+    }
     expect_same_range(whole, partial, at(s, s.bds), 11, "BDS");
     expect_same_range(whole, partial, at(s, s.end_section), 4, "end section");
     if (s.bms) {

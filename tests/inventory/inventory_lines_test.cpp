@@ -15,7 +15,7 @@ namespace {
 using test::GribRecord;
 
 GridSize grid_of(std::int64_t nx, std::int64_t ny) {
-  return GridSize{nx, ny, nx * ny, false};
+  return GridSize{.nx = nx, .ny = ny, .nxny = nx * ny};
 }
 
 struct Lines {

@@ -17,7 +17,7 @@ using test::GribRecord;
 std::string listing_of(const GribRecord& record, std::int64_t nx, std::int64_t ny,
                        std::int64_t number = 1, std::int64_t position = 0) {
   const test::BufferedRecord split(record);
-  const GridSize grid{nx, ny, nx * ny, false};
+  const GridSize grid{.nx = nx, .ny = ny, .nxny = nx * ny};
   return test::captured(
       [&](std::FILE* out) { print_matlab_listing(out, split.sections, number, position, grid); });
 }

@@ -21,7 +21,7 @@ constexpr float kMissing = 9.999e20f;
 
 std::string grid_summary_of(const GribRecord& record, std::int64_t nx, std::int64_t ny) {
   const test::BufferedRecord split(record);
-  const GridSize grid{nx, ny, nx * ny, false};
+  const GridSize grid{.nx = nx, .ny = ny, .nxny = nx * ny};
   return test::captured([&](std::FILE* out) { print_grid_summary(out, split.sections, grid); });
 }
 
@@ -35,7 +35,7 @@ std::string value_summary_of(const GribRecord& record, const std::vector<float>&
 
 TEST(VeryVerbose, SampleRecord) {
   const test::BufferedRecord split(test::sample_record());
-  const GridSize grid{144, 73, 10512, false};
+  const GridSize grid{.nx = 144, .ny = 73, .nxny = 10512};
   // The sample's values run from 200.5 to 310.2.
   const std::vector<float> values = {250.0f, 200.5f, 310.2f, 280.1f};
   const std::string text = test::captured([&](std::FILE* out) {

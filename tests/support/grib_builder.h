@@ -43,6 +43,12 @@ Octets latlon_gds(int nx, int ny, int lat1 = 90000, int lon1 = 0, int lat2 = -90
 Octets gaussian_gds(int nx, int ny, int circles, int lat1 = 88572, int lon1 = 0, int lat2 = -88572,
                     int lon2 = 358125, int dlon = 1875, int scan = 0);
 
+// `base` (a GDS of 32 octets) made quasi-regular: nx 65535 and ny the number of `rows` (or,
+// with `columns`, ny 65535 and nx that number), then `vertical` zero vertical coordinates
+// and the PL list `rows`. Octet 4 is NV; octet 5 names the first coordinate or the list.
+Octets quasi_regular_gds(Octets base, const std::vector<unsigned>& rows, int vertical = 0,
+                         bool columns = false);
+
 // A polar stereographic GDS (type 5) of 32 octets; `south` sets the pole flag (octet 27).
 Octets polar_stereographic_gds(int nx, int ny, int lat1, int lon1, int orientation, int dx, int dy,
                                bool south, int scan = 64);
@@ -72,6 +78,9 @@ struct GribRecord {
   std::optional<std::uint8_t> section_flags;
   // Lengths written into octets 1-3 (5-7 for the total); computed unless given.
   std::optional<std::uint32_t> total_length, pds_length, gds_length, bms_length, bds_length;
+  // IS octets 5-7 and BDS octets 1-3 as the large-record coding writes them: the length
+  // in units of 120 octets with the top bit set, the BDS length the remainder.
+  bool large_record_coding = false;
 
   Octets bytes() const;
 };
