@@ -8,12 +8,13 @@
 
 #include "driver/failure.h"
 #include "driver/parallel_loop.h"
+#include "driver/record_search.h"
 #include "driver/record_source.h"
 #include "driver/record_work.h"
+#include "driver/same_file.h"
 #include "driver/thread_count.h"
 #include "grib/input_reader.h"
 #include "grib/record_loader.h"
-#include "grib/record_locator.h"
 
 namespace dovix {
 
@@ -31,6 +32,11 @@ struct FileCloser {
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
 File open_dump_file(const RunOptions& options) {
+  // Opening the GRIB file itself for the dump would truncate it (or grow it while it is
+  // read, with -append).
+  if (same_file(options.dump_file_name, *options.grib_file_name)) {
+    fail(Failure::dump_is_grib_file, options.dump_file_name.c_str());
+  }
   const bool text = options.dump_format == dump_text;
   const char* mode = options.append_dump ? (text ? "a" : "ab") : (text ? "w" : "wb");
   File dump(std::fopen(options.dump_file_name.c_str(), mode));
@@ -48,8 +54,8 @@ RecordBuffer make_record_buffer() {
 
 void list_positions(InputReader& input, std::int64_t position, RecordBuffer& buffer) {
   std::int64_t length = 0;
-  while (seek_grib(input, position, length, buffer.data(), search_window) >= 0) {
-    if (length == 0) fail(Failure::zero_length_record, static_cast<long long>(position));
+  for (std::int64_t number = 1;
+       find_record(input, position, length, buffer.data(), search_window, number) >= 0; ++number) {
     std::printf("%lld\n", static_cast<long long>(position));
     position += length;
   }

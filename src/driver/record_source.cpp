@@ -4,17 +4,13 @@
 
 #include "driver/failure.h"
 #include "driver/inventory_list.h"
-#include "grib/record_locator.h"
+#include "driver/record_search.h"
 
 namespace dovix {
 
 namespace {
 
 constexpr int search_window = 1024;
-
-[[noreturn]] void zero_length_record(std::int64_t position) {
-  fail(Failure::zero_length_record, static_cast<long long>(position));
-}
 
 }  // namespace
 
@@ -28,10 +24,9 @@ RecordSource::RecordSource(const RunOptions& options, InputReader& input, std::F
 void RecordSource::skip_to_dump_record(RecordBuffer& buffer) {
   std::int64_t length = 0;
   for (std::int64_t k = 1; k < options_.dump_record; ++k) {
-    if (seek_grib(input_, record_position_, length, buffer.data(), search_window) < 0) {
+    if (find_record(input_, record_position_, length, buffer.data(), search_window, k) < 0) {
       fail(Failure::ran_out_of_data);
     }
-    if (length == 0) zero_length_record(record_position_);
     record_position_ += length;
   }
   if (options_.dump_record > 0) record_number_ += options_.dump_record - 1;
@@ -52,11 +47,11 @@ bool RecordSource::next(RecordBuffer& buffer, FoundRecord& record) {
   }
 
   std::int64_t length = 0;
-  if (seek_grib(input_, record_position_, length, buffer.data(), search_window) < 0) {
+  if (find_record(input_, record_position_, length, buffer.data(), search_window, record_number_) <
+      0) {
     if (options_.select_mode == select_scan) return false;
     fail(Failure::missing_record);
   }
-  if (length == 0) zero_length_record(record_position_);
 
   record = FoundRecord{record_number_, record_position_, length, {}};
   try {
