@@ -50,6 +50,15 @@ constexpr auto three_digits = [] {
   return t;
 }();
 
+// The trailing zeros of "000" to "999".
+constexpr auto trailing_zeros = [] {
+  std::array<std::uint8_t, 1000> t{};
+  for (int i = 0; i < 1000; ++i) {
+    t[i] = static_cast<std::uint8_t>(i == 0 ? 3 : i % 100 == 0 ? 2 : i % 10 == 0 ? 1 : 0);
+  }
+  return t;
+}();
+
 int printf_text(float value, char* out) {
   char text[32];
   const int n = std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
@@ -93,27 +102,39 @@ int float_text(float value, char* out) {
   // y is positive, so truncation is its floor.
   const auto whole = static_cast<std::uint32_t>(y);
   const double fraction = y - static_cast<double>(whole);
-  if (std::fabs(fraction - 0.5) < tie_margin) return printf_text(value, out);
-  std::uint32_t digits = whole + (fraction > 0.5 ? 1u : 0u);
+  // For 10^0 to 10^12 the product is exact (24 bits of the single and at most 28 of 5^k):
+  // its fraction is then known, and a half is a true tie, which printf rounds to even.
+  // Such ties are common in unpacked values, which are binary fractions.
+  const bool exact_product = x <= 5 && x >= 5 - 12;
+  if (!exact_product && std::fabs(fraction - 0.5) < tie_margin) return printf_text(value, out);
+  // Branch-free: whether a value rounds up follows no pattern a predictor could learn.
+  const std::uint32_t up = static_cast<std::uint32_t>(fraction > 0.5) |
+                           (static_cast<std::uint32_t>(fraction == 0.5) & whole);
+  std::uint32_t digits = whole + (up & 1u);
+  // An exact product just under 99999.5 passed the search's margin but has five digits.
+  if (digits < 100000) return printf_text(value, out);
   if (digits == 1000000) {
     digits = 100000;
     ++x;
   }
 
   // The six digits d0 d1 ... d5, and how many remain once trailing zeros are dropped.
-  char d[6];
+  // The copies below have fixed sizes (no library calls); they may write past the text
+  // within the float_text_size octets of `out`, and read d's padding.
+  char d[12] = {};
   std::memcpy(d, &three_digits[3 * (digits / 1000)], 3);
   std::memcpy(d + 3, &three_digits[3 * (digits % 1000)], 3);
-  int significant = 6;
-  while (significant > 1 && d[significant - 1] == '0') --significant;
+  const int low_zeros = trailing_zeros[digits % 1000];
+  const int significant = 6 - low_zeros - (low_zeros == 3 ? trailing_zeros[digits / 1000] : 0);
 
   char* p = out;
-  if (v < 0) *p++ = '-';
+  *p = '-';
+  p += v < 0 ? 1 : 0;
   if (x < -4 || x >= 6) {
     *p++ = d[0];
     if (significant > 1) {
       *p++ = '.';
-      std::memcpy(p, d + 1, static_cast<std::size_t>(significant - 1));
+      std::memcpy(p, d + 1, 5);
       p += significant - 1;
     }
     *p++ = 'e';
@@ -123,19 +144,17 @@ int float_text(float value, char* out) {
     *p++ = static_cast<char>('0' + e % 10);
   } else if (x >= 0) {
     // x + 1 digits before the point, the rest after it.
-    std::memcpy(p, d, static_cast<std::size_t>(x + 1));
+    std::memcpy(p, d, 6);
     p += x + 1;
-    if (significant > x + 1) {
-      *p++ = '.';
-      std::memcpy(p, d + x + 1, static_cast<std::size_t>(significant - x - 1));
-      p += significant - x - 1;
-    }
+    // The point and the digits after it, kept only when there are such digits.
+    *p = '.';
+    std::memcpy(p + 1, d + x + 1, 5);
+    p += significant > x + 1 ? significant - x : 0;
   } else {
     // 0.000ddd: -x - 1 zeros after the point.
-    *p++ = '0';
-    *p++ = '.';
-    for (int i = 0; i < -x - 1; ++i) *p++ = '0';
-    std::memcpy(p, d, static_cast<std::size_t>(significant));
+    std::memcpy(p, "0.000", 5);
+    p += 2 - x - 1;
+    std::memcpy(p, d, 6);
     p += significant;
   }
   return static_cast<int>(p - out);
