@@ -17,11 +17,12 @@ namespace dovix {
 
 namespace {
 
-// One record in flight: read by the reader, worked on by one worker, written out by the
-// writer, then free for the record `slot_count` places later.
+// One record in flight: found (and read, unless its worker reads it) by the reader, worked
+// on by one worker, written out by the writer, then free for the record `slot_count`
+// places later.
 struct Slot {
   explicit Slot(bool with_dump) : output(with_dump) {}
-  RecordBuffer buffer;
+  RecordBuffer buffer;  // the search window, or the record when the reader reads it
   FoundRecord record;
   RecordOutput output;
   RecordOutcome outcome;
@@ -34,18 +35,22 @@ struct Slot {
 // read records in order, and the writer waits for each in turn.
 class Pipeline {
  public:
-  Pipeline(const RunOptions& options, RecordSource& source, int threads)
+  Pipeline(const RunOptions& options, RecordSource& source, int threads,
+           const std::vector<std::FILE*>& worker_inputs)
       : options_(options), source_(source), slot_count_(2 * static_cast<std::int64_t>(threads)) {
     try {
       for (std::int64_t i = 0; i < slot_count_; ++i) {
         slots_.push_back(std::make_unique<Slot>(options.dump_selection_active()));
+      }
+      for (std::FILE* input : worker_inputs) {
+        worker_readers_.push_back(std::make_unique<InputReader>(input));
       }
     } catch (const std::bad_alloc&) {
       fail(Failure::not_enough_memory);
     }
     try {
       threads_.emplace_back([this] { read_records(); });
-      for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { work_on_records(); });
+      for (int i = 0; i < threads; ++i) threads_.emplace_back([this, i] { work_on_records(i); });
     } catch (const std::system_error&) {
       stop();
       fail(Failure::not_enough_memory);
@@ -106,7 +111,10 @@ class Pipeline {
       bool found = false;
       std::exception_ptr failure;
       try {
-        found = source_.next(s.buffer, s.record);
+        // With readers of their own the workers read the octets, in parallel; the reader
+        // stage then only finds the records.
+        found = worker_readers_.empty() ? source_.next(s.buffer, s.record)
+                                        : source_.locate(s.buffer, s.record);
       } catch (...) {
         failure = std::current_exception();
       }
@@ -129,8 +137,11 @@ class Pipeline {
     }
   }
 
-  void work_on_records() {
+  void work_on_records(int worker) {
     std::vector<float> values;
+    // The octets of the record at work, when this worker reads them: one record's room per
+    // worker rather than per slot.
+    std::unique_ptr<RecordBuffer> octets;
     for (;;) {
       std::int64_t n = 0;
       {
@@ -142,14 +153,18 @@ class Pipeline {
       Slot& s = slot(n);
       s.failure = nullptr;
       try {
+        if (!worker_readers_.empty()) {
+          if (!octets) octets = std::make_unique<RecordBuffer>();
+          source_.load(*worker_readers_[static_cast<std::size_t>(worker)], *octets, s.record);
+        }
         s.outcome = work_on_record(options_, s.record, s.output.streams(), values);
       } catch (...) {
         s.failure = std::current_exception();
       }
       if (!s.output.complete() && !s.failure) {
-        s.failure = std::make_exception_ptr(
-            RunFailure{failure_entry(Failure::memory_problems).status,
-                       failure_message(Failure::memory_problems)});
+        s.failure =
+            std::make_exception_ptr(RunFailure{failure_entry(Failure::memory_problems).status,
+                                               failure_message(Failure::memory_problems)});
       }
       {
         const std::lock_guard lock(mutex_);
@@ -164,6 +179,7 @@ class Pipeline {
   RecordSource& source_;
   const std::int64_t slot_count_;
   std::vector<std::unique_ptr<Slot>> slots_;
+  std::vector<std::unique_ptr<InputReader>> worker_readers_;
   std::vector<std::thread> threads_;
 
   std::mutex mutex_;
@@ -171,18 +187,18 @@ class Pipeline {
   std::condition_variable read_one_;  // the workers wait for a record read
   std::condition_variable worked_;    // the writer waits for its next record
   bool stopping_ = false;
-  std::int64_t read_ = 0;     // records read
-  std::int64_t end_ = -1;     // the number after the last record, once the reader knows it
+  std::int64_t read_ = 0;           // records read
+  std::int64_t end_ = -1;           // the number after the last record, once the reader knows it
   std::exception_ptr end_failure_;  // why the reader stopped there, unless the data ended
-  std::int64_t taken_ = 0;    // records taken by a worker
-  std::int64_t written_ = 0;  // records written out
+  std::int64_t taken_ = 0;          // records taken by a worker
+  std::int64_t written_ = 0;        // records written out
 };
 
 }  // namespace
 
 int work_in_parallel(const RunOptions& options, RecordSource& source, const RecordStreams& streams,
-                     int threads) {
-  Pipeline pipeline(options, source, threads);
+                     int threads, const std::vector<std::FILE*>& worker_inputs) {
+  Pipeline pipeline(options, source, threads, worker_inputs);
   return pipeline.write_records(streams);
 }
 

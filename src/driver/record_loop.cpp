@@ -1,5 +1,7 @@
 #include "driver/record_loop.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -67,6 +69,26 @@ void check_input(std::FILE* input, const RunOptions& options) {
   if (std::ferror(input)) fail(Failure::input_read_error, options.grib_file_name->c_str());
 }
 
+// The workers read their records through streams of their own on the GRIB file, so that
+// the copies out of the file run in parallel too. Only a regular file that opens again by
+// its name as the same file is read so; otherwise (none) the reader stage reads.
+std::vector<File> open_worker_inputs(const RunOptions& options, std::FILE* input, int count) {
+  struct stat original {};
+  const int descriptor = fileno(input);
+  if (descriptor < 0 || fstat(descriptor, &original) != 0 || !S_ISREG(original.st_mode)) return {};
+  std::vector<File> inputs;
+  for (int i = 0; i < count; ++i) {
+    File again(std::fopen(options.grib_file_name->c_str(), "rb"));
+    struct stat now {};
+    if (!again || fstat(fileno(again.get()), &now) != 0 || now.st_dev != original.st_dev ||
+        now.st_ino != original.st_ino) {
+      return {};
+    }
+    inputs.push_back(std::move(again));
+  }
+  return inputs;
+}
+
 // One record after the other in this thread, as long as the selection lasts.
 int work_in_sequence(const RunOptions& options, RecordSource& source, RecordBuffer& buffer,
                      const RecordStreams& streams) {
@@ -112,10 +134,19 @@ int run_records(const RunOptions& options, std::FILE* input, std::FILE* list) {
 
   const RecordStreams streams{stdout, stderr, dump.get()};
   const int threads = worker_threads(options);
-  const int exit_status = threads > 1 ? work_in_parallel(options, source, streams, threads)
-                                      : work_in_sequence(options, source, buffer, streams);
+  std::vector<File> worker_inputs;
+  int exit_status = status_ok;
+  if (threads > 1) {
+    worker_inputs = open_worker_inputs(options, input, threads);
+    std::vector<std::FILE*> streams_of_workers;
+    for (const File& file : worker_inputs) streams_of_workers.push_back(file.get());
+    exit_status = work_in_parallel(options, source, streams, threads, streams_of_workers);
+  } else {
+    exit_status = work_in_sequence(options, source, buffer, streams);
+  }
 
   check_input(input, options);
+  for (const File& file : worker_inputs) check_input(file.get(), options);
   // The dump's buffered tail is written out before the test, so a full disk is reported.
   if (dump && (std::fflush(dump.get()) != 0 || std::ferror(dump.get()))) {
     fail(Failure::dump_write_error, options.dump_file_name.c_str());

@@ -23,7 +23,9 @@ RecordOutput::RecordOutput(bool with_dump) : with_dump_(with_dump) {
   }
 }
 
-RecordOutput::~RecordOutput() { close_all(); }
+RecordOutput::~RecordOutput() {
+  close_all();
+}
 
 void RecordOutput::close_all() {
   for (Memory* m : {&out_, &report_, &dump_}) {

@@ -32,7 +32,7 @@ void RecordSource::skip_to_dump_record(RecordBuffer& buffer) {
   if (options_.dump_record > 0) record_number_ += options_.dump_record - 1;
 }
 
-bool RecordSource::next(RecordBuffer& buffer, FoundRecord& record) {
+bool RecordSource::locate(RecordBuffer& buffer, FoundRecord& record) {
   if (options_.select_mode == select_list) {
     char line[inventory_line_size];
     if (!std::fgets(line, sizeof line, list_)) {
@@ -54,14 +54,23 @@ bool RecordSource::next(RecordBuffer& buffer, FoundRecord& record) {
   }
 
   record = FoundRecord{record_number_, record_position_, length, {}};
-  try {
-    record.view = load_record(input_, buffer, record_position_, length, need_);
-  } catch (const std::bad_alloc&) {
-    fail(Failure::ran_out_of_memory);
-  }
   record_position_ += length;
   // A number read under -i may be the largest there is; the next one is not needed.
   if (record_number_ < INT64_MAX) ++record_number_;
+  return true;
+}
+
+void RecordSource::load(InputReader& from, RecordBuffer& buffer, FoundRecord& record) const {
+  try {
+    record.view = load_record(from, buffer, record.position, record.length, need_);
+  } catch (const std::bad_alloc&) {
+    fail(Failure::ran_out_of_memory);
+  }
+}
+
+bool RecordSource::next(RecordBuffer& buffer, FoundRecord& record) {
+  if (!locate(buffer, record)) return false;
+  load(input_, buffer, record);
   return true;
 }
 

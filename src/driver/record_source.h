@@ -25,6 +25,12 @@ class RecordSource {
   // the -i list).
   bool next(RecordBuffer& buffer, FoundRecord& record);
 
+  // next() in two steps: `locate` finds the next selected record and describes it without
+  // its octets (using `buffer` for the search), `load` reads them through `from`, which
+  // may be another reader of the same file.
+  bool locate(RecordBuffer& buffer, FoundRecord& record);
+  void load(InputReader& from, RecordBuffer& buffer, FoundRecord& record) const;
+
  private:
   const RunOptions& options_;
   InputReader& input_;

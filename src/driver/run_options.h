@@ -35,7 +35,6 @@ struct RunOptions {
   std::optional<std::string> grib_file_name;
   int threads = -1;  // -j: 0 every usable core; -1 (no -j) the default count
 
-
   bool dump_selection_active() const { return select_mode != select_scan; }
 };
 
