@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "driver/failure.h"
 #include "driver/inventory_list.h"
 #include "driver/run_options.h"
+#include "driver/thread_count.h"
 #include "support/usage_text.h"
 
 namespace dovix {
@@ -127,6 +130,36 @@ TEST(CommandLine, MissingValueOrFileNameGivesTheUsageAndStatus8) {
     }
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, test::usage_text("dovix"));
+  }
+}
+
+TEST(CommandLine, ThreadCountOfEachRun) {
+  // The cores of the affinity mask, counted here without the program's code.
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
+  const int cores = CPU_COUNT(&set);
+  EXPECT_EQ(usable_cores(), cores);
+  struct Case {
+    std::vector<std::string> args;
+    int threads;
+  };
+  const std::vector<Case> cases = {{{"f.grb", "-V"}, std::min(cores, 8)},
+                                   {{"f.grb", "-V", "-j", "0"}, cores},
+                                   {{"f.grb", "-V", "-j", "3"}, 3},
+                                   {{"f.grb", "-V", "-j", "1"}, 1},
+                                   {{"f.grb", "-V", "-j", "100000"}, max_threads},
+                                   {{"f.grb", "-i", "-text", "-j", "5"}, 5},
+                                   // Nothing to decode, or one record: the sequential run.
+                                   {{"f.grb", "-j", "4"}, 1},
+                                   {{"f.grb", "-s", "-j", "4"}, 1},
+                                   {{"f.grb", "-v", "-j", "4"}, 1},
+                                   {{"f.grb", "-i", "-grib", "-j", "4"}, 1},
+                                   {{"f.grb", "-d", "2", "-j", "4"}, 1},
+                                   {{"f.grb", "-p", "0", "-V", "-j", "4"}, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    EXPECT_EQ(worker_threads(parse(c.args)), c.threads);
   }
 }
 

@@ -225,5 +225,48 @@ TEST(MalformedInput, EachCaseGetsItsMessageAndStatus) {
   }
 }
 
+// Each case after six sound records, one of the two larger ones under a bitmap: decoding with
+// several threads ends at the same point with the same message, status and output.
+TEST(MalformedInput, EveryThreadCountEndsAtTheSameRecord) {
+  TempDir dir;
+  const std::string path = dir.file("f.grb");
+  const std::vector<Octets> sound = {
+      large_record(true).bytes(),  base().bytes(), sample_record().bytes(),
+      large_record(false).bytes(), base().bytes(), sample_record().bytes()};
+  std::string list;
+  std::size_t position = 0;
+  for (std::size_t k = 0; k <= sound.size(); ++k) {
+    list += std::to_string(k + 1) + ":" + std::to_string(position) + "\n";
+    if (k < sound.size()) position += sound[k].size();
+  }
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.name);
+    std::vector<Octets> parts = sound;
+    parts.push_back(c.file);
+    write_file(path, concat(parts));
+    for (const std::vector<std::string>& mode :
+         {std::vector<std::string>{"-V"}, {"-i", "-text", "-o", "d"}}) {
+      SCOPED_TRACE(testing::PrintToString(mode));
+      std::vector<std::string> args = {"f.grb", "-j", "1"};
+      args.insert(args.end(), mode.begin(), mode.end());
+      const ProgramResult sequential = run_dovix(args, list, dir.path());
+      const Octets sequential_dump = read_file(dir.file("d"));
+      // (The list's entry for the case finds no record where the case has none.)
+      if (mode[0] == "-V") {
+        EXPECT_EQ(sequential.status, c.status);
+      }
+      for (const char* threads : {"2", "3", "8"}) {
+        SCOPED_TRACE(threads);
+        args[2] = threads;
+        const ProgramResult parallel = run_dovix(args, list, dir.path());
+        EXPECT_EQ(parallel.out, sequential.out);
+        EXPECT_EQ(parallel.err, sequential.err);
+        EXPECT_EQ(parallel.status, sequential.status);
+        EXPECT_TRUE(read_file(dir.file("d")) == sequential_dump);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dovix::test

@@ -1,0 +1,203 @@
+// Decoding with several threads gives exactly the bytes of the sequential run: standard
+// output, standard error, the dump file and the status, also when a record fails.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/grib_builder.h"
+#include "support/run_program.h"
+
+namespace dovix::test {
+namespace {
+
+struct RunBytes {
+  ProgramResult result;
+  std::string dump;  // empty without a dump
+};
+
+// Runs dovix in `dir` with `args` and -j `threads`, then reads the dump file "d".
+RunBytes run_with_threads(const TempDir& dir, std::vector<std::string> args, int threads,
+                          const std::string& input = "") {
+  std::remove(dir.file("d").c_str());
+  args.push_back("-j");
+  args.push_back(std::to_string(threads));
+  RunBytes r{run_dovix(args, input, dir.path()), ""};
+  const Octets dump = read_file(dir.file("d"));
+  r.dump.assign(dump.begin(), dump.end());
+  return r;
+}
+
+void expect_same_bytes(const RunBytes& got, const RunBytes& want) {
+  EXPECT_EQ(got.result.out, want.result.out);
+  EXPECT_EQ(got.result.err, want.result.err);
+  EXPECT_EQ(got.result.status, want.result.status);
+  EXPECT_TRUE(got.dump == want.dump)
+      << "dump files of " << got.dump.size() << " and " << want.dump.size() << " octets differ";
+}
+
+Octets with_parameter(GribRecord r, unsigned parameter) {
+  put_u8(r.pds, 9, parameter);
+  return r.bytes();
+}
+
+// A record whose BDS holds 10 values for a grid of 12: reported on standard error, status 15.
+GribRecord short_bds_record() {
+  GribRecord r;
+  r.gds = latlon_gds(4, 3);
+  r.bds = make_bds(std::vector<std::uint64_t>(10, 7), BdsFields{});
+  return r;
+}
+
+GribRecord quasi_regular_record() {
+  GribRecord r;
+  r.gds = quasi_regular_gds(latlon_gds(0, 0), {4, 6, 8});
+  std::vector<std::uint64_t> ints;
+  for (unsigned i = 0; i < 18; ++i) ints.push_back(i * 37 % 4096);
+  r.bds = make_bds(ints, BdsFields{});
+  return r;
+}
+
+// Records of very different sizes (so that workers finish out of order), grid reports on
+// standard error, a bitmap, a quasi-regular grid and junk between records.
+Octets mixed_records(int rounds) {
+  std::vector<Octets> parts;
+  for (int k = 0; k < rounds; ++k) {
+    const auto p = static_cast<unsigned>(k);
+    parts.push_back(with_parameter(large_record(k % 2 == 1), 11 + p));
+    parts.push_back(with_parameter(sample_record(), 7 + p));
+    parts.push_back(junk(37 + p));
+    parts.push_back(with_parameter(short_bds_record(), 33));
+    parts.push_back(with_parameter(quasi_regular_record(), 34));
+    parts.push_back(with_parameter(sample_record(), 2));
+  }
+  return concat(parts);
+}
+
+TEST(ParallelRun, EveryListingAndDumpIsTheSequentialRunsBytes) {
+  TempDir dir;
+  write_file(dir.file("f.grb"), mixed_records(6));
+  const std::string list = run_dovix({dir.file("f.grb"), "-j", "1"}).out;
+  ASSERT_FALSE(list.empty());
+
+  const std::vector<std::vector<std::string>> listings = {{},     {"-s"},  {"-v"},
+                                                          {"-V"}, {"-mv"}, {"-M"}};
+  const std::vector<std::vector<std::string>> dumps = {{},
+                                                       {"-i", "-bin", "-o", "d"},
+                                                       {"-i", "-ieee", "-o", "d"},
+                                                       {"-i", "-ieee", "-nh", "-o", "d"},
+                                                       {"-i", "-text", "-o", "d"},
+                                                       {"-i", "-text", "-nh", "-o", "d"},
+                                                       {"-i", "-grib", "-o", "d"},
+                                                       {"-d", "3", "-text", "-o", "d"}};
+  for (const auto& listing : listings) {
+    for (const auto& dump : dumps) {
+      std::vector<std::string> args = {"f.grb"};
+      args.insert(args.end(), listing.begin(), listing.end());
+      args.insert(args.end(), dump.begin(), dump.end());
+      SCOPED_TRACE(testing::PrintToString(args));
+      const RunBytes sequential = run_with_threads(dir, args, 1, list);
+      EXPECT_EQ(sequential.result.status, 15);  // the short BDS records
+      for (const int threads : {2, 3, 8}) {
+        SCOPED_TRACE(threads);
+        expect_same_bytes(run_with_threads(dir, args, threads, list), sequential);
+      }
+    }
+  }
+}
+
+struct BadRecord {
+  std::string name;
+  Octets record;
+  std::string err;
+};
+
+std::vector<BadRecord> bad_records() {
+  std::vector<BadRecord> c;
+  GribRecord r = sample_record();
+  r.end = {'7', '7', '7', 'X'};
+  c.push_back({"missing end section", r.bytes(), ""});
+  r = sample_record();
+  r.gds = latlon_gds(65535, 3);
+  c.push_back({"PL list past the GDS", r.bytes(),
+               "record 41: the PL list of the quasi-regular grid runs past the GDS\n"});
+  // Found by the reader stage: its length is refused before the record is read.
+  r = sample_record();
+  r.total_length = 0x800001;
+  r.bds_length = 119;
+  c.push_back({"large-record length before its sections", r.bytes(), ""});
+  return c;
+}
+
+// Record 41 of 80 fails: the output is that of the first 40 records alone, and the
+// message and status are the sequential run's.
+TEST(ParallelRun, AFailingRecordEndsTheRunAfterTheRecordsBeforeIt) {
+  TempDir dir;
+  std::vector<Octets> before, after;
+  for (unsigned k = 0; k < 40; ++k) {
+    before.push_back(with_parameter(k % 3 == 0 ? large_record(k % 2 == 0) : sample_record(), k));
+    after.push_back(with_parameter(sample_record(), k));
+  }
+  write_file(dir.file("first40.grb"), concat(before));
+  for (const BadRecord& bad : bad_records()) {
+    SCOPED_TRACE(bad.name);
+    std::vector<Octets> all = before;
+    all.push_back(bad.record);
+    all.insert(all.end(), after.begin(), after.end());
+    write_file(dir.file("f.grb"), concat(all));
+    // The inventory list names every record, the bad one and those after it included.
+    std::string list;
+    std::size_t position = 0;
+    for (std::size_t k = 0; k < all.size(); ++k) {
+      list += std::to_string(k + 1) + ":" + std::to_string(position) + "\n";
+      position += all[k].size();
+    }
+    for (const std::vector<std::string>& mode : {std::vector<std::string>{"-V"},
+                                                 {"-s", "-i", "-text", "-o", "d"},
+                                                 {"-i", "-ieee", "-o", "d"}}) {
+      SCOPED_TRACE(testing::PrintToString(mode));
+      std::vector<std::string> args = {"f.grb"};
+      args.insert(args.end(), mode.begin(), mode.end());
+      const RunBytes sequential = run_with_threads(dir, args, 1, list);
+      args[0] = "first40.grb";
+      const RunBytes first40 = run_with_threads(dir, args, 1, list);
+      args[0] = "f.grb";
+      const RunBytes parallel = run_with_threads(dir, args, 8, list);
+
+      EXPECT_EQ(sequential.result.status, 8);
+      EXPECT_NE(sequential.result.err, "");
+      if (!bad.err.empty()) {
+        EXPECT_EQ(sequential.result.err, bad.err);
+      }
+      EXPECT_EQ(parallel.result.out, first40.result.out);
+      EXPECT_TRUE(parallel.dump == first40.dump);
+      expect_same_bytes(parallel, sequential);
+    }
+  }
+}
+
+TEST(ParallelRun, WriteErrorsAreReportedAsInTheSequentialRun) {
+  TempDir dir;
+  write_file(dir.file("f.grb"), mixed_records(4));
+  const std::string list = run_dovix({dir.file("f.grb"), "-j", "1"}).out;
+  const std::string reports = run_dovix({dir.file("f.grb"), "-j", "1"}).err;
+  ASSERT_NE(reports, "");
+  for (const int threads : {1, 8}) {
+    SCOPED_TRACE(threads);
+    const std::string j = std::to_string(threads);
+    // A full disk under the dump: every listing line and grid report still written.
+    const ProgramResult full_dump =
+        run_dovix({dir.file("f.grb"), "-i", "-ieee", "-o", "/dev/full", "-j", j}, list);
+    EXPECT_EQ(full_dump.status, 8);
+    EXPECT_EQ(full_dump.err, reports + "error writing /dev/full\n");
+    EXPECT_EQ(full_dump.out, list);
+    const ProgramResult full_out = run_shell(std::string(DOVIX_BINARY) + " " + dir.file("f.grb") +
+                                             " -V -j " + j + " >/dev/full");
+    EXPECT_EQ(full_out.status, 8);
+    EXPECT_EQ(full_out.err, reports + "error writing standard output\n");
+  }
+}
+
+}  // namespace
+}  // namespace dovix::test
