@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-checks the inventory of every GRIB file in ../shared/data (beside the repository)
 # against ecCodes' grib_get: date, parameter, level, grid size and type, minimum and maximum;
-# then the values of quasi-regular grids and the framing of records past 8 MiB.
+# then the values of quasi-regular grids and the framing of records past 8 MiB; last, the
+# bytes of -j 2, 3 and 8 against the sequential run.
 # usage: .ci/conformance.sh [path of the dovix binary, default build/dovix]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,3 +19,4 @@ fi
 
 python3 conformance/compare_with_eccodes.py "$dovix" "$data"
 /usr/bin/python3 conformance/compare_grids_and_framing.py "$dovix" "$data"
+bash .ci/parallel_identity.sh "$dovix"
