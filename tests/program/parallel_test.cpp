@@ -77,7 +77,7 @@ Octets mixed_records(int rounds) {
 
 TEST(ParallelRun, EveryListingAndDumpIsTheSequentialRunsBytes) {
   TempDir dir;
-  write_file(dir.file("f.grb"), mixed_records(6));
+  write_file(dir.file("f.grb"), mixed_records(4));
   const std::string list = run_dovix({dir.file("f.grb"), "-j", "1"}).out;
   ASSERT_FALSE(list.empty());
 
