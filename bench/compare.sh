@@ -4,10 +4,13 @@
 # Each command runs RUNS times after one warm-up (warm page cache); the table gives the
 # median wall time, the ratio dovix/other (below 1: dovix is faster) and the peak
 # resident memory of each, from /usr/bin/time. Dumps go to /dev/null, so that the
-# decoding and encoding are timed rather than the disk.
+# decoding and encoding are timed rather than the disk; dovix runs with its default
+# threads. Then the scaling of -V with -j, and dumps of 50 fields into a file of WORK_DIR
+# against `dd bs=1M` writing as many octets there (each run writes a new file).
 #
 #   bench/compare.sh [BUILD_DIR [WORK_DIR]]     (defaults: build-perf, /tmp/dovix-bench)
 #   RUNS=5 TEXT_RECORDS=10 bench/compare.sh
+#   PEERS=no bench/compare.sh                   (dovix, cat and dd only)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,12 +20,15 @@ runs=${RUNS:-5}
 # The text dumps (and grib_get_data, which prints text) cover the first records only
 # unless TEXT_RECORDS=all: every record takes many minutes with the other tools.
 text_records=${TEXT_RECORDS:-10}
+peers=${PEERS:-yes}
 
 need=()
-command -v cdo >/dev/null || need+=(cdo)
-command -v grib_ls >/dev/null || need+=(libeccodes-tools)
 [ -x /usr/bin/time ] || need+=(time)
-/usr/bin/python3 -c 'import eccodes, numpy' 2>/dev/null || need+=(python3-eccodes python3-numpy)
+if [ "$peers" = yes ]; then
+  command -v cdo >/dev/null || need+=(cdo)
+  command -v grib_ls >/dev/null || need+=(libeccodes-tools)
+  /usr/bin/python3 -c 'import eccodes, numpy' 2>/dev/null || need+=(python3-eccodes python3-numpy)
+fi
 if [ ${#need[@]} -gt 0 ]; then
   apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
 fi
@@ -101,6 +107,7 @@ py=/usr/bin/python3
 row "scan vs cat" "$dovix global.grb" "cat global.grb"
 row "scan, 200,000 records vs cat" "$dovix small.grb" "cat small.grb"
 per_record=$(awk -v t="$last_time" -v n="$small_records" 'BEGIN { printf "%.2f", t / n }')
+if [ "$peers" = yes ]; then
 row "-V vs cdo -s info" "$dovix global.grb -V" "cdo -s info global.grb"
 vps=$(awk -v t="$last_time" -v n="$values" 'BEGIN { printf "%.2f", n / t / 1000 }')
 row "-V vs grib_ls (min, max)" "$dovix global.grb -V" \
@@ -121,4 +128,44 @@ echo
 echo "scan of small.grb: $per_record us per record; -V: $vps G values/s;" \
   "-ieee dump: $ieee_gbs GB/s of values written; -text dump: $text_mvs M values/s" \
   "(whole runs: reading, unpacking and writing)"
-rm -f rss.txt
+fi
+
+cores=$(nproc)
+echo
+echo "-V of global.grb by threads ($cores cores here; load before: $(cut -d' ' -f1-3 /proc/loadavg))"
+echo
+echo "| threads | s | G values/s | speed-up | peak MiB |"
+echo "|---|---|---|---|---|"
+for j in 1 2 4 8 0; do
+  read -r t m < <(measure "$dovix global.grb -V -j $j")
+  [ "$j" = 1 ] && one=$t
+  awk -v j="$j" -v c="$cores" -v t="$t" -v m="$m" -v n="$values" -v one="$one" 'BEGIN {
+    printf "| %s | %.3f | %.2f | %.2f | %.1f |\n",
+      (j == 0 ? "-j 0 (" c ")" : "-j " j), t / 1e6, n / t / 1000, one / t, m / 1024 }'
+done
+
+# Dumps of the first 50 fields into files beside global.grb.
+head -n 50 global.inv >fifty.inv
+"$dovix" global.grb -i -grib -o fifty.grb <fifty.inv >/dev/null
+fifty_values=$("$dovix" fifty.grb -V | awk '/nxny/ { n += $NF } END { print n }')
+"$dovix" global.grb -i -ieee -j 1 -o out.ieee <fifty.inv >/dev/null
+ieee_octets=$(stat -c %s out.ieee)
+echo
+echo "50 fields ($fifty_values values) into a file; load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo
+echo "| dovix command vs other                       | dovix s  | other s  | ratio  | dovix MiB | other MiB |"
+echo "|---|---|---|---|---|---|"
+dd_same="dd if=/dev/zero of=out.dd bs=1M count=$ieee_octets iflag=count_bytes status=none"
+row "-ieee -j 1 vs dd bs=1M ($ieee_octets octets)" \
+  "rm -f out.ieee; $dovix global.grb -i -ieee -j 1 -o out.ieee <fifty.inv" "rm -f out.dd; $dd_same"
+row "-ieee -j 8 vs dd bs=1M" \
+  "rm -f out.ieee; $dovix global.grb -i -ieee -j 8 -o out.ieee <fifty.inv" "rm -f out.dd; $dd_same"
+text=""
+for j in 1 8; do
+  read -r t m < <(measure "rm -f out.txt; $dovix global.grb -i -text -j $j -o out.txt <fifty.inv")
+  text+=$(awk -v j="$j" -v t="$t" -v m="$m" -v n="$fifty_values" 'BEGIN {
+    printf "  -j %s: %.3f s, %.0f M values/s, %.0f MiB", j, t / 1e6, n / t, m / 1024 }')
+done
+echo
+echo "-text into a file:$text"
+rm -f rss.txt out.ieee out.dd out.txt fifty.grb

@@ -35,9 +35,17 @@ struct Slot {
 // read records in order, and the writer waits for each in turn.
 class Pipeline {
  public:
+  // Two records a worker, so that a slow record holds up no worker; but a dump block is
+  // the size of the record's values (or more, as text), and a dump is written at the
+  // speed of the disk, which two more records than workers keep busy.
+  static std::int64_t slots_for(const RunOptions& options, int threads) {
+    const auto workers = static_cast<std::int64_t>(threads);
+    return options.dump_selection_active() ? workers + 2 : 2 * workers;
+  }
+
   Pipeline(const RunOptions& options, RecordSource& source, int threads,
            const std::vector<std::FILE*>& worker_inputs)
-      : options_(options), source_(source), slot_count_(2 * static_cast<std::int64_t>(threads)) {
+      : options_(options), source_(source), slot_count_(slots_for(options, threads)) {
     try {
       for (std::int64_t i = 0; i < slot_count_; ++i) {
         slots_.push_back(std::make_unique<Slot>(options.dump_selection_active()));
