@@ -1,6 +1,6 @@
 // Fuzzes a whole run over an arbitrary input file. The first octet picks the listing and
-// the dump (every inventory mode with every dump format, -ppos among them); the rest is
-// the GRIB file.
+// the dump (every inventory mode with every dump format, -ppos among them) and one or
+// three threads; the rest is the GRIB file.
 
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> args = {"input.grb"};
   if (const char* mode = modes[pick % 6]) args.push_back(mode);
   for (const std::string& a : dumps[(pick / 6) % dumps.size()]) args.push_back(a);
+  args.push_back("-j");
+  args.push_back(pick / 54 % 2 == 0 ? "1" : "3");
   args.push_back("-o");
   args.push_back(null_sink);
   run(args, {reinterpret_cast<const char*>(data + 1), size - 1}, {list, sizeof list - 1});
