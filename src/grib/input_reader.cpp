@@ -20,7 +20,59 @@ bool seek_to(std::FILE* file, std::int64_t position) {
 }
 
 InputReader::InputReader(std::FILE* file, std::int64_t block)
-    : file_(file), block_(static_cast<std::size_t>(block)) {}
+    : file_(file), block_(static_cast<std::size_t>(block)), forward_only_(!seek_to(file, 0)) {}
+
+std::int64_t InputReader::end_of_data() const {
+  return forward_only_ && block_at_end_ ? block_start_ + block_fill_ : -1;
+}
+
+std::int64_t InputReader::take(unsigned char* out, std::int64_t count) {
+  const auto got =
+      static_cast<std::int64_t>(std::fread(out, 1, static_cast<std::size_t>(count), file_));
+  if (got < count) block_at_end_ = true;  // the end of the stream, or a failed read
+  return got;
+}
+
+void InputReader::skip_to(std::int64_t position) {
+  // What lies before `position` is not wanted: each part of it is read into the block
+  // and dropped with the next, so a long skip costs no memory.
+  const auto size = static_cast<std::int64_t>(block_.size());
+  while (!block_at_end_ && block_start_ + block_fill_ < position) {
+    block_start_ += block_fill_;
+    block_fill_ = take(block_.data(), std::min(size, position - block_start_));
+  }
+}
+
+std::int64_t InputReader::read_from_stream(std::int64_t position, unsigned char* out,
+                                           std::int64_t count) {
+  if (position < block_start_) return -1;  // gone by: a stream is read once
+  if (position + count > block_start_ + block_fill_ && !block_at_end_) {
+    skip_to(position);
+    if (!block_at_end_) {
+      // The block now ends at or after `position`; `held` octets of the read are in it.
+      const auto size = static_cast<std::int64_t>(block_.size());
+      const std::int64_t from = position - block_start_, held = block_fill_ - from;
+      if (count >= size) {
+        std::memcpy(out, block_.data() + from, static_cast<std::size_t>(held));
+        const std::int64_t got = held + take(out + held, count - held);
+        // The block keeps the tail of the read, the stream's latest octets.
+        const std::int64_t keep = std::min(got, size);
+        std::memcpy(block_.data(), out + got - keep, static_cast<std::size_t>(keep));
+        block_start_ = position + got - keep;
+        block_fill_ = keep;
+        return got;
+      }
+      // The block keeps the stream from `position` on and is filled up behind it.
+      std::memmove(block_.data(), block_.data() + from, static_cast<std::size_t>(held));
+      block_start_ = position;
+      block_fill_ = held + take(block_.data() + held, size - held);
+    }
+  }
+  const std::int64_t n = std::min(count, block_start_ + block_fill_ - position);
+  if (n > 0)
+    std::memcpy(out, block_.data() + (position - block_start_), static_cast<std::size_t>(n));
+  return std::max<std::int64_t>(n, 0);
+}
 
 std::int64_t InputReader::read_from_file(std::int64_t position, unsigned char* out,
                                          std::int64_t count) {
@@ -30,6 +82,7 @@ std::int64_t InputReader::read_from_file(std::int64_t position, unsigned char* o
 
 std::int64_t InputReader::read_at(std::int64_t position, unsigned char* out, std::int64_t count) {
   if (count <= 0) return position < 0 ? -1 : 0;
+  if (forward_only_) return read_from_stream(position, out, count);
   const std::int64_t block_end = block_start_ + block_fill_;
   const bool starts_inside = block_fill_ > 0 && position >= block_start_ && position < block_end;
   if (!starts_inside || (count > block_end - position && !block_at_end_)) {

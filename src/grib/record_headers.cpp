@@ -45,6 +45,7 @@ class Prefix {
   }
 
   bool failed() const { return failed_; }
+  std::int64_t loaded() const { return loaded_; }
 
  private:
   InputReader& file_;
@@ -80,15 +81,28 @@ std::int64_t read_record_headers(InputReader& file, std::int64_t position, std::
     }
     end = std::max(end, at.bms + bitmap);
   }
-  if (!prefix.load(end) || prefix.failed()) return -1;
+  // A file that ends inside the record is read again, whole. A stream cannot be: what
+  // came of it is then all of the record a whole read holds, and it lies in the buffer
+  // wherever the splitter and the listings look (every read below went in order and kept
+  // what it got).
+  auto cut_short = [&]() -> std::int64_t {
+    if (!file.forward_only()) return -1;
+    return std::clamp<std::int64_t>(file.end_of_data() - position, 0, length);
+  };
+  if (!prefix.load(end) || prefix.failed()) return cut_short();
 
   // The end section's four octets (as far as they lie in the record) and the record's
-  // last octet, which shows that the file holds all of it.
-  if (at.end < length && !read_exactly(file, position + at.end, buffer + at.end,
-                                       std::min<std::int64_t>(4, length - at.end))) {
-    return -1;
+  // last octet, which shows that the input holds all of it; only what the walk has not
+  // loaded yet is read, so the reads only go forward.
+  std::int64_t held = prefix.loaded();
+  if (at.end < length) {
+    const std::int64_t from = std::max(at.end, held), to = std::min(at.end + 4, length);
+    if (!read_exactly(file, position + from, buffer + from, to - from)) return cut_short();
+    held = std::max(held, to);
   }
-  if (!read_exactly(file, position + length - 1, buffer + length - 1, 1)) return -1;
+  if (held < length && !read_exactly(file, position + length - 1, buffer + length - 1, 1)) {
+    return cut_short();
+  }
   return length;
 }
 

@@ -1,9 +1,11 @@
 #include "support/run_program.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +23,16 @@ std::string slurp(const std::string& path) {
   return s.str();
 }
 
+// Writes all of `octets` to `fd`; stops early when the reader has gone.
+void write_all(int fd, const std::string& octets) {
+  std::size_t done = 0;
+  while (done < octets.size()) {
+    const ssize_t n = write(fd, octets.data() + done, octets.size() - done);
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
 }  // namespace
 
 TempDir::TempDir() {
@@ -35,27 +47,36 @@ TempDir::~TempDir() {
 }
 
 ProgramResult run_dovix(const std::vector<std::string>& args, const std::string& input,
-                        const std::string& directory) {
+                        const std::string& directory, StdinFrom from) {
   TempDir io;
   const std::string in_path = io.file("stdin"), out_path = io.file("stdout"),
                     err_path = io.file("stderr");
   {
     std::ofstream in(in_path, std::ios::binary);
-    in << input;
+    if (from == StdinFrom::file) in << input;
   }
+  int pipe_fds[2] = {-1, -1};
+  if (from == StdinFrom::pipe && pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
   std::vector<std::string> argv_strings = {DOVIX_BINARY};
   argv_strings.insert(argv_strings.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& s : argv_strings) argv.push_back(s.data());
   argv.push_back(nullptr);
 
+  // A run that stops reading its standard input early must not kill this process.
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &previous);
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    const int in = open(in_path.c_str(), O_RDONLY);
+    signal(SIGPIPE, SIG_DFL);
+    const int in = from == StdinFrom::pipe ? pipe_fds[0] : open(in_path.c_str(), O_RDONLY);
     const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0) _exit(126);
+    if (from == StdinFrom::pipe) close(pipe_fds[1]);
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
@@ -64,13 +85,52 @@ ProgramResult run_dovix(const std::vector<std::string>& args, const std::string&
     execv(argv[0], argv.data());
     _exit(127);
   }
+  if (from == StdinFrom::pipe) {
+    close(pipe_fds[0]);
+    write_all(pipe_fds[1], input);
+    close(pipe_fds[1]);
+  }
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
+  sigaction(SIGPIPE, &previous, nullptr);
   ProgramResult result;
   result.out = slurp(out_path);
   result.err = slurp(err_path);
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   return result;
+}
+
+ProgramResult run_shell(const std::string& command) {
+  TempDir io;
+  const std::string out = io.file("out"), err = io.file("err"), script = io.file("script");
+  {
+    std::ofstream s(script, std::ios::binary);
+    s << command << "\n";
+  }
+  const int status = std::system(("bash " + script + " >" + out + " 2>" + err).c_str());
+  return {slurp(out), slurp(err), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+FifoWriter::FifoWriter(const std::string& path, const std::string& octets) : path_(path) {
+  if (mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    signal(SIGPIPE, SIG_DFL);
+    const int fd = open(path.c_str(), O_WRONLY);  // waits for the reader
+    if (fd < 0) _exit(1);
+    write_all(fd, octets);
+    _exit(0);
+  }
+}
+
+FifoWriter::~FifoWriter() {
+  int wstatus = 0;
+  if (waitpid(pid_, &wstatus, WNOHANG) == 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, &wstatus, 0);
+  }
+  unlink(path_.c_str());
 }
 
 }  // namespace dovix::test
