@@ -3,9 +3,11 @@
 #include <cstdio>
 
 #include "decode/bitmap.h"
+#include "decode/grid_points.h"
 #include "grib/bds_fields.h"
 #include "grib/bms_fields.h"
 #include "grib/gds_fields.h"
+#include "grib/pl_list.h"
 
 namespace dovix {
 
@@ -34,22 +36,31 @@ GridSize grid_size(const RecordSections& sections, std::int64_t record_number, s
     grid.ny = 1;
   } else {
     // Without bits per value the BDS tells nothing of the point count: no points.
-    grid.nx = bits == 0 ? 0 : at_least_zero(bds_value_count(bds));
+    grid.nx = bits == 0 ? 0 : at_least_zero(bds_value_count(bds, sections.bds_length));
     grid.ny = 1;
   }
   grid.nxny = grid.nx * grid.ny;
+  if (sections.gds && gds_quasi_regular(sections.gds)) {
+    const QuasiRegularGrid quasi =
+        quasi_regular_points(sections, bits == 0 ? -1 : bds_value_count(bds, sections.bds_length));
+    grid.quasi_regular = true;
+    grid.nxny = quasi.points;
+    grid.rows = quasi.rows;
+    grid.fault = quasi.fault;
+    if (grid.fault != GridFault::none) return grid;
+  }
 
   // With 0 bits per value the BDS holds no count to compare with.
   if (bits == 0) return grid;
-  std::int64_t held = bds_value_count(bds);
+  std::int64_t held = bds_value_count(bds, sections.bds_length);
   if (bms) held += missing_points(bms_bits(bms), grid.nxny, sections.record_end);
   if (held != grid.nxny) {
     std::fprintf(report, "grib header at record %lld: two values of nxny %lld %lld\n",
                  static_cast<long long>(record_number), static_cast<long long>(held),
                  static_cast<long long>(grid.nxny));
     std::fprintf(report, "   LEN %lld DataStart %d UnusedBits %d #Bits %d\n",
-                 static_cast<long long>(bds_length(bds)), bds_data_start(bds), bds_unused_bits(bds),
-                 bits);
+                 static_cast<long long>(sections.bds_length), bds_data_start(bds),
+                 bds_unused_bits(bds), bits);
     grid.disagrees = true;
   }
   return grid;

@@ -20,10 +20,11 @@ bool seek_to(std::FILE* file, std::int64_t position) {
 }
 
 InputReader::InputReader(std::FILE* file, std::int64_t block)
-    : file_(file), block_(static_cast<std::size_t>(block)), forward_only_(!seek_to(file, 0)) {}
-
-std::int64_t InputReader::end_of_data() const {
-  return forward_only_ && block_at_end_ ? block_start_ + block_fill_ : -1;
+    : file_(file),
+      block_(new unsigned char[static_cast<std::size_t>(block)]),
+      block_size_(block),
+      forward_only_(!seek_to(file, 0)) {
+  if (forward_only_) stream_.resize(static_cast<std::size_t>(block));
 }
 
 std::int64_t InputReader::take(unsigned char* out, std::int64_t count) {
@@ -33,44 +34,58 @@ std::int64_t InputReader::take(unsigned char* out, std::int64_t count) {
   return got;
 }
 
-void InputReader::skip_to(std::int64_t position) {
-  // What lies before `position` is not wanted: each part of it is read into the block
-  // and dropped with the next, so a long skip costs no memory.
-  const auto size = static_cast<std::int64_t>(block_.size());
-  while (!block_at_end_ && block_start_ + block_fill_ < position) {
-    block_start_ += block_fill_;
-    block_fill_ = take(block_.data(), std::min(size, position - block_start_));
+void InputReader::drop_before(std::int64_t position) {
+  if (position <= block_start_) return;
+  const std::int64_t held_end = block_start_ + block_fill_;
+  if (position < held_end) {
+    const std::int64_t from = position - block_start_;
+    std::memmove(stream_.data(), stream_.data() + from,
+                 static_cast<std::size_t>(block_fill_ - from));
+    block_fill_ -= from;
+    block_start_ = position;
+    return;
   }
+  // Nothing held is wanted, nor anything before `position`: it is read through a block at
+  // a time, so a long skip costs no memory.
+  block_start_ = held_end;
+  block_fill_ = 0;
+  while (!block_at_end_ && block_start_ < position) {
+    block_start_ += take(stream_.data(), std::min(block_size_, position - block_start_));
+  }
+}
+
+void InputReader::take_up_to(std::int64_t end) {
+  const std::int64_t want = end - block_start_;
+  if (want > static_cast<std::int64_t>(stream_.size()))
+    stream_.resize(static_cast<std::size_t>(want));
+  block_fill_ += take(stream_.data() + block_fill_, want - block_fill_);
 }
 
 std::int64_t InputReader::read_from_stream(std::int64_t position, unsigned char* out,
                                            std::int64_t count) {
   if (position < block_start_) return -1;  // gone by: a stream is read once
   if (position + count > block_start_ + block_fill_ && !block_at_end_) {
-    skip_to(position);
-    if (!block_at_end_) {
-      // The block now ends at or after `position`; `held` octets of the read are in it.
-      const auto size = static_cast<std::int64_t>(block_.size());
-      const std::int64_t from = position - block_start_, held = block_fill_ - from;
-      if (count >= size) {
-        std::memcpy(out, block_.data() + from, static_cast<std::size_t>(held));
-        const std::int64_t got = held + take(out + held, count - held);
-        // The block keeps the tail of the read, the stream's latest octets.
-        const std::int64_t keep = std::min(got, size);
-        std::memcpy(block_.data(), out + got - keep, static_cast<std::size_t>(keep));
-        block_start_ = position + got - keep;
-        block_fill_ = keep;
-        return got;
-      }
-      // The block keeps the stream from `position` on and is filled up behind it.
-      std::memmove(block_.data(), block_.data() + from, static_cast<std::size_t>(held));
-      block_start_ = position;
-      block_fill_ = held + take(block_.data() + held, size - held);
+    drop_before(keep_ >= 0 ? std::min(keep_, position) : position);
+    if (block_at_end_) {
+      // Skipped to the end: nothing at `position` is left to read.
+    } else if (keep_ < 0 && count >= block_size_) {
+      // A large read that need not be kept goes straight into `out`; the block keeps its
+      // tail, the stream's latest octets.
+      const std::int64_t held = block_fill_ - (position - block_start_);
+      std::memcpy(out, stream_.data() + (position - block_start_), static_cast<std::size_t>(held));
+      const std::int64_t got = held + take(out + held, count - held);
+      const std::int64_t keep = std::min(got, block_size_);
+      std::memcpy(stream_.data(), out + got - keep, static_cast<std::size_t>(keep));
+      block_start_ = position + got - keep;
+      block_fill_ = keep;
+      return got;
+    } else {
+      take_up_to(std::max(position + count, block_start_ + block_size_));
     }
   }
   const std::int64_t n = std::min(count, block_start_ + block_fill_ - position);
   if (n > 0)
-    std::memcpy(out, block_.data() + (position - block_start_), static_cast<std::size_t>(n));
+    std::memcpy(out, stream_.data() + (position - block_start_), static_cast<std::size_t>(n));
   return std::max<std::int64_t>(n, 0);
 }
 
@@ -86,14 +101,14 @@ std::int64_t InputReader::read_at(std::int64_t position, unsigned char* out, std
   const std::int64_t block_end = block_start_ + block_fill_;
   const bool starts_inside = block_fill_ > 0 && position >= block_start_ && position < block_end;
   if (!starts_inside || (count > block_end - position && !block_at_end_)) {
-    const auto size = static_cast<std::int64_t>(block_.size());
+    const std::int64_t size = block_size_;
     if (count >= size) return read_from_file(position, out, count);
     // A read that goes on from the block (the file taken in order) fills all of it; one
     // that jumps (to the end of a large record, to the next record of an inventory list)
     // fills only a little, since what follows it may not be wanted.
     const bool goes_on = block_fill_ > 0 && position >= block_start_ && position <= block_end;
     const std::int64_t fill = goes_on ? size : std::min(size, std::max(count, jump_fill));
-    const std::int64_t got = read_from_file(position, block_.data(), fill);
+    const std::int64_t got = read_from_file(position, block_.get(), fill);
     if (got < 0) {
       block_fill_ = 0;
       return -1;
@@ -105,7 +120,7 @@ std::int64_t InputReader::read_at(std::int64_t position, unsigned char* out, std
   // Inside the block no positioning is needed: it was filled after a successful one.
   const std::int64_t n = std::min(count, block_start_ + block_fill_ - position);
   if (n > 0)
-    std::memcpy(out, block_.data() + (position - block_start_), static_cast<std::size_t>(n));
+    std::memcpy(out, block_.get() + (position - block_start_), static_cast<std::size_t>(n));
   return std::max<std::int64_t>(n, 0);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace dovix {
@@ -12,11 +13,11 @@ namespace dovix {
 // caller's memory. A file must not change while it is read.
 //
 // An input that cannot be positioned (a pipe, a FIFO, a terminal) is read once, forward
-// only, and its offsets count from the first octet read: a read ahead of the octets taken
-// so far reads through to it (discarding what lies between), and a read may go back only
-// into the block, which holds the stream from the start of the latest read on (at most
-// the block's size when that read was larger). So a search window may overlap the one
-// before it and a record may be read from inside the last window, but nothing older.
+// only, and its offsets count from the first octet read. A read ahead of what was taken
+// reads through to it, dropping what lies between; a read may go back only as far as the
+// start of the latest read, or to the octet named by keep_from, whichever comes first.
+// So a search window may overlap the one before it, and the record found in it can be
+// walked and read in any order, but nothing before it is held.
 class InputReader {
  public:
   static constexpr std::int64_t default_block = 64 * 1024;
@@ -32,22 +33,29 @@ class InputReader {
   // True when the input is read forward only.
   bool forward_only() const { return forward_only_; }
 
-  // For a stream whose end (or a failed read) has been met: the offset where its data
-  // ended. -1 before that, and always for a file.
-  std::int64_t end_of_data() const;
+  // For a stream: holds every octet from `position` on (the record whose "GRIB" stands
+  // there) until the next call; -1 holds nothing past the latest read. No effect on a file.
+  void keep_from(std::int64_t position) { keep_ = position; }
 
  private:
   std::int64_t read_from_file(std::int64_t position, unsigned char* out, std::int64_t count);
   std::int64_t read_from_stream(std::int64_t position, unsigned char* out, std::int64_t count);
   std::int64_t take(unsigned char* out, std::int64_t count);
-  void skip_to(std::int64_t position);
+  void drop_before(std::int64_t position);
+  void take_up_to(std::int64_t end);
 
   std::FILE* file_;
-  std::vector<unsigned char> block_;
+  // Left uninitialised: only octets read from the file are ever looked at.
+  std::unique_ptr<unsigned char[]> block_;
+  std::int64_t block_size_;
   std::int64_t block_start_ = 0;
   std::int64_t block_fill_ = 0;  // octets of block_ that hold file data
   bool block_at_end_ = false;    // the file ends at block_start_ + block_fill_
-  bool forward_only_ = false;    // a stream: block_start_ + block_fill_ octets were taken
+  // A stream reads into stream_ in place of block_: the octets [block_start_, block_start_ +
+  // block_fill_), the last ones taken.
+  bool forward_only_ = false;
+  std::vector<unsigned char> stream_;
+  std::int64_t keep_ = -1;
 };
 
 // Positions `file` at an absolute offset; false when the offset cannot be reached.

@@ -83,7 +83,6 @@ TEST(InputReader, APipeIsReadForward) {
   EXPECT_EQ(std::string(out, out + 4), "GRIB");
   EXPECT_EQ(reader.read_at(2, out, 8), 6);
   EXPECT_EQ(std::string(out, out + 6), "IB1234");
-  EXPECT_EQ(reader.end_of_data(), 8);
   EXPECT_FALSE(std::ferror(f));
   std::fclose(f);
 }
@@ -92,7 +91,6 @@ TEST(InputReader, AFileIsNotReadForward) {
   TempFile t(test::junk(10));
   const InputReader reader(t.f);
   EXPECT_FALSE(reader.forward_only());
-  EXPECT_EQ(reader.end_of_data(), -1);
 }
 
 // Runs `reads` over a stream of `file` through blocks of each size, against the oracle.
@@ -108,7 +106,6 @@ void expect_stream_reads(const Octets& file,
       expect_read(reader, file, position, count);
       if (testing::Test::HasFatalFailure()) break;
     }
-    EXPECT_EQ(reader.end_of_data(), static_cast<std::int64_t>(file.size()));
     EXPECT_FALSE(std::ferror(f));
     std::fclose(f);
   }
@@ -166,19 +163,45 @@ TEST(InputReader, AStreamCannotGoBackBeforeTheLatestRead) {
   std::fclose(f);
 }
 
+TEST(InputReader, AStreamHoldsTheKeptRecordForReadsInAnyOrder) {
+  // As a large record is framed: its section lengths far apart, its last octet, then the
+  // whole record from its start; with nothing kept the start is gone.
+  const Octets file = test::junk(20000, 4);
+  std::FILE* f = test::open_unseekable(file);
+  InputReader reader(f, 64);
+  expect_read(reader, file, 0, 64);
+  reader.keep_from(40);
+  for (const auto& [position, count] : std::vector<std::pair<std::int64_t, std::int64_t>>{
+           {48, 3}, {5000, 3}, {12000, 3}, {15999, 1}, {40, 16000}, {6000, 100}}) {
+    SCOPED_TRACE(testing::Message() << "read " << position << "+" << count);
+    expect_read(reader, file, position, count);
+  }
+  reader.keep_from(-1);
+  expect_read(reader, file, 16000, 1024);
+  unsigned char out[4];
+  EXPECT_EQ(reader.read_at(40, out, 4), -1);
+  std::fclose(f);
+}
+
 TEST(InputReader, AFailedReadEndsTheStreamWhereItFailed) {
   const Octets file = test::junk(100000, 5);
-  for (const std::size_t fail_at : {0u, 10u, 5000u, 70000u}) {
+  for (const std::int64_t fail_at : {0, 10, 5000, 70000}) {
     SCOPED_TRACE(fail_at);
-    std::FILE* f = test::open_unseekable(file, fail_at);
+    std::FILE* f = test::open_unseekable(file, static_cast<std::size_t>(fail_at));
     InputReader reader(f, 4096);
     std::vector<unsigned char> out(100000);
-    // A small read, a skip and a read larger than the block, each over the failure.
-    std::int64_t got = reader.read_at(0, out.data(), 20);
-    if (got == 20) got = reader.read_at(4000, out.data(), 2000);
-    if (got == 2000) got = reader.read_at(20000, out.data(), 80000);
-    EXPECT_LT(got, 80000);
-    EXPECT_EQ(reader.end_of_data(), static_cast<std::int64_t>(fail_at));
+    // A small read, a skip and a read larger than the block: the one over the failure
+    // gets the octets before it and no more.
+    for (const auto& [position, count] : std::vector<std::pair<std::int64_t, std::int64_t>>{
+             {0, 20}, {4000, 2000}, {20000, 80000}}) {
+      const std::int64_t got = reader.read_at(position, out.data(), count);
+      if (got < count) {
+        EXPECT_EQ(got, std::max<std::int64_t>(0, fail_at - position));
+        EXPECT_TRUE(std::equal(out.begin(), out.begin() + got, file.begin() + position));
+        break;
+      }
+      EXPECT_LE(position + count, fail_at);
+    }
     EXPECT_TRUE(std::ferror(f));
     std::fclose(f);
   }

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -38,7 +37,7 @@ TEST(InputFailure, UnreadableInventoryListIsAnError) {
   const std::string list = dir.file("list.d");
   std::filesystem::create_directory(list);
   const ProgramResult r =
-      run_shell("cd " + dir.path() + " && " + DOVIX_BINARY + " " + grib + " -i <" + list);
+      run_shell(std::string(DOVIX_BINARY) + " " + grib + " -i <" + list, dir.path());
   EXPECT_EQ(r.status, 8);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "error reading standard input\n");

@@ -14,6 +14,17 @@
 
 namespace dovix::test {
 
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "dovix-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
 namespace {
 
 std::string slurp(const std::string& path) {
@@ -33,21 +44,10 @@ void write_all(int fd, const std::string& octets) {
   }
 }
 
-}  // namespace
-
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "dovix-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-ProgramResult run_dovix(const std::vector<std::string>& args, const std::string& input,
-                        const std::string& directory, StdinFrom from) {
+// Runs argv[0] (a path) with `argv_strings` in `directory`, `input` on standard input
+// from a file or through a pipe.
+ProgramResult run_process(std::vector<std::string> argv_strings, const std::string& input,
+                          const std::string& directory, StdinFrom from) {
   TempDir io;
   const std::string in_path = io.file("stdin"), out_path = io.file("stdout"),
                     err_path = io.file("stderr");
@@ -57,8 +57,6 @@ ProgramResult run_dovix(const std::vector<std::string>& args, const std::string&
   }
   int pipe_fds[2] = {-1, -1};
   if (from == StdinFrom::pipe && pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
-  std::vector<std::string> argv_strings = {DOVIX_BINARY};
-  argv_strings.insert(argv_strings.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& s : argv_strings) argv.push_back(s.data());
   argv.push_back(nullptr);
@@ -100,15 +98,17 @@ ProgramResult run_dovix(const std::vector<std::string>& args, const std::string&
   return result;
 }
 
-ProgramResult run_shell(const std::string& command) {
-  TempDir io;
-  const std::string out = io.file("out"), err = io.file("err"), script = io.file("script");
-  {
-    std::ofstream s(script, std::ios::binary);
-    s << command << "\n";
-  }
-  const int status = std::system(("bash " + script + " >" + out + " 2>" + err).c_str());
-  return {slurp(out), slurp(err), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}  // namespace
+
+ProgramResult run_dovix(const std::vector<std::string>& args, const std::string& input,
+                        const std::string& directory, StdinFrom from) {
+  std::vector<std::string> argv = {DOVIX_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return run_process(argv, input, directory, from);
+}
+
+ProgramResult run_shell(const std::string& command, const std::string& directory) {
+  return run_process({"/bin/bash", "-c", command}, "", directory, StdinFrom::file);
 }
 
 FifoWriter::FifoWriter(const std::string& path, const std::string& octets) : path_(path) {

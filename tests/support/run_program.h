@@ -21,9 +21,6 @@ enum class StdinFrom { file, pipe };
 ProgramResult run_dovix(const std::vector<std::string>& args, const std::string& input = "",
                         const std::string& directory = "", StdinFrom from = StdinFrom::file);
 
-// Runs a bash command line with its standard output and error captured.
-ProgramResult run_shell(const std::string& command);
-
 // Makes a FIFO at `path` and writes `octets` into it from a process of its own, for a
 // run that reads the FIFO; the destructor ends the writer if it still waits (the run
 // stopped reading) and removes the FIFO.
@@ -38,6 +35,10 @@ class FifoWriter {
   std::string path_;
   int pid_ = -1;
 };
+
+// Runs `command` with bash -c, as run_dovix runs the program; for pipes and redirections
+// (its own redirections take the place of the captured outputs).
+ProgramResult run_shell(const std::string& command, const std::string& directory = "");
 
 // A fresh empty directory for one test, removed by the destructor.
 class TempDir {
