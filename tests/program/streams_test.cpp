@@ -35,10 +35,27 @@ GribRecord grid_record(int nx, int ny, int parameter, bool bitmap) {
   return r;
 }
 
+using Parts = std::vector<std::pair<GribRecord, std::size_t>>;  // records, junk after each
+
 // Seven records with junk between them: four small ones from 0 (the fifth record's
 // search window and the fourth's read cross the first 64 KiB block); one of 200 kB (larger
 // than a read block); after 2500 octets of junk, which the search crosses in three
 // windows, one of 120 kB under a bitmap; a small one of centre 98; junk at the end.
+Parts seven_records() {
+  Parts parts;
+  for (unsigned i = 0; i < 4; ++i) {
+    GribRecord small = sample_record();
+    put_u8(small.pds, 9, 11 + i);
+    parts.emplace_back(small, 37);
+  }
+  GribRecord ecmwf = grid_record(6, 4, 167, false);
+  put_u8(ecmwf.pds, 5, 98);
+  parts.emplace_back(grid_record(400, 250, 11, false), 2500);
+  parts.emplace_back(grid_record(300, 250, 80, true), 5);
+  parts.emplace_back(ecmwf, 100);
+  return parts;
+}
+
 struct StreamFile {
   TempDir dir;
   std::string path = dir.file("f.grb");
@@ -46,18 +63,7 @@ struct StreamFile {
   std::vector<std::size_t> positions;
   Octets octets;
 
-  StreamFile() {
-    std::vector<std::pair<GribRecord, std::size_t>> parts;
-    for (unsigned i = 0; i < 4; ++i) {
-      GribRecord small = sample_record();
-      put_u8(small.pds, 9, 11 + i);
-      parts.emplace_back(small, 37);
-    }
-    GribRecord ecmwf = grid_record(6, 4, 167, false);
-    put_u8(ecmwf.pds, 5, 98);
-    parts.emplace_back(grid_record(400, 250, 11, false), 2500);
-    parts.emplace_back(grid_record(300, 250, 80, true), 5);
-    parts.emplace_back(ecmwf, 100);
+  explicit StreamFile(const Parts& parts = seven_records()) {
     for (const auto& [record, junk_after] : parts) {
       records.push_back(record.bytes());
       positions.push_back(octets.size());
@@ -156,6 +162,9 @@ TEST(Streams, EveryListingAndDumpIsTheFilesThroughAPipeAndAFifo) {
 
 TEST(Streams, ACompressedArchiveThroughZcat) {
   const StreamFile f;
+  if (run_shell("command -v gzip && command -v zcat").status != 0) {
+    GTEST_SKIP() << "gzip and zcat are needed to compress the archive";
+  }
   ASSERT_EQ(run_shell("gzip -c " + f.path + " >" + f.path + ".gz").status, 0);
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"-V"}, {"-d", "3", "-ieee"}}) {
@@ -224,6 +233,55 @@ TEST(Streams, AnInventoryListOnAFifoGoesForward) {
     EXPECT_EQ(fifo.result.out, file.result.out);
     EXPECT_FALSE(fifo.dump.empty());
     EXPECT_TRUE(fifo.dump == file.dump);
+  }
+}
+
+TEST(Streams, LargeRecordCodingIsFramedAndReadForward) {
+  // Records framed by the large-record coding, whose length is known only from their BDS
+  // and whose last octet is looked at before the record is read: one past a read block
+  // under a bitmap, a small one, and last one whose coded length runs past the data.
+  Parts parts;
+  for (const bool bitmap : {true, false}) {
+    GribRecord r = bitmap ? large_record(true) : grid_record(6, 4, 167, false);
+    r.large_record_coding = true;
+    parts.emplace_back(r, bitmap ? 2500 : 40);
+  }
+  GribRecord past = grid_record(6, 4, 11, false);
+  past.total_length = 0x800000 | 200;  // 200 x 120 octets, the BDS adding to them: past the end
+  past.bds_length = 50;
+  parts.emplace_back(sample_record(), 10);
+  parts.emplace_back(past, 0);
+  const StreamFile f(parts);
+  ASSERT_EQ(f.records[0][4] & 0x80, 0x80);
+  const std::string list = "2:" + f.pos(1) + ":\n3:" + f.pos(2) + ":\n";
+  // A scan meets the record that runs past the data; a dump stops before it.
+  struct Case {
+    std::vector<std::string> args;
+    bool meets_the_end;
+  };
+  const Case cases[] = {{{"-s"}, true},
+                        {{"-V"}, true},
+                        {{"-ppos"}, true},
+                        {{"-d", "1", "-grib"}, false},
+                        {{"-d", "2", "-ieee"}, false},
+                        {{"-p", f.pos(1), "-text"}, false},
+                        {{"-d", "3", "-bin"}, false},
+                        {{"-i", "-grib"}, false}};
+  for (const auto& [args, meets_the_end] : cases) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const StreamRun file = run_on(f, f.path, args, f.dir.file("dump.file"), list);
+    EXPECT_EQ(file.result.status, meets_the_end ? 8 : 0) << file.result.err << file.result.out;
+    if (meets_the_end) {
+      EXPECT_EQ(file.result.err, "record 4 at byte " + f.pos(3) + ": large-record length " +
+                                     std::to_string(200 * 120 - 50 + 4) +
+                                     " goes past the end of the file\n");
+    }
+    if (args[0] != "-i") {
+      SCOPED_TRACE("pipe");
+      expect_same(file, run_on(f, "-", args, f.dir.file("dump.pipe")));
+    }
+    SCOPED_TRACE("fifo");
+    expect_same(file, run_on_fifo(f, f.octets, args, f.dir.file("dump.fifo"), list));
   }
 }
 
