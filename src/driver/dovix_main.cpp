@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <new>
 
 #include "driver/failure.h"
 #include "driver/record_loop.h"
@@ -48,7 +49,13 @@ InputFile open_input(const RunOptions& options) {
 }
 
 int run(const RunOptions& options, std::FILE* input, std::FILE* list) {
-  const int status = run_records(options, input, list);
+  int status = status_ok;
+  try {
+    status = run_records(options, input, list);
+  } catch (const std::bad_alloc&) {
+    // The reader of a stream holds the record it is on, however large.
+    fail(Failure::ran_out_of_memory);
+  }
   check_stdout();
   return status;
 }

@@ -55,10 +55,17 @@ void InputReader::drop_before(std::int64_t position) {
 }
 
 void InputReader::take_up_to(std::int64_t end) {
-  const std::int64_t want = end - block_start_;
-  if (want > static_cast<std::int64_t>(stream_.size()))
-    stream_.resize(static_cast<std::size_t>(want));
-  block_fill_ += take(stream_.data() + block_fill_, want - block_fill_);
+  // The buffer grows only as octets arrive, so a length that claims more than the stream
+  // holds costs no more memory than the stream gives.
+  while (!block_at_end_ && block_start_ + block_fill_ < end) {
+    const auto size = static_cast<std::int64_t>(stream_.size());
+    if (block_fill_ == size) {
+      stream_.resize(static_cast<std::size_t>(std::min(end - block_start_, 2 * size)));
+    }
+    const std::int64_t room = static_cast<std::int64_t>(stream_.size()) - block_fill_;
+    block_fill_ +=
+        take(stream_.data() + block_fill_, std::min(room, end - block_start_ - block_fill_));
+  }
 }
 
 std::int64_t InputReader::read_from_stream(std::int64_t position, unsigned char* out,

@@ -285,6 +285,25 @@ TEST(Streams, LargeRecordCodingIsFramedAndReadForward) {
   }
 }
 
+TEST(Streams, ALengthPastTheStreamCostsOnlyTheOctetsThatCame) {
+  // The longest length the large-record coding frames, about 1 GB, in a record of a few
+  // hundred octets and junk past a read block: the stream is held only as far as it goes.
+  GribRecord past = grid_record(6, 4, 11, false);
+  past.total_length = 0x800000 | 0x7FFFFF;
+  past.bds_length = 50;
+  const StreamFile f({{sample_record(), 10}, {past, 200000}});
+  const std::string message = "record 2 at byte " + f.pos(1) + ": large-record length " +
+                              std::to_string(std::int64_t{0x7FFFFF} * 120 - 50 + 4) +
+                              " goes past the end of the file\n";
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"-s"}, {"-ppos"}}) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const StreamRun pipe = run_on(f, "-", args, f.dir.file("dump"));
+    EXPECT_EQ(pipe.result.err, message);
+    EXPECT_EQ(pipe.result.status, 8);
+    EXPECT_LT(pipe.result.peak_rss_kib, 256 * 1024) << "held memory for the claimed length";
+  }
+}
+
 TEST(Streams, AStreamCutInsideARecordIsReportedAsAFileCutThere) {
   const StreamFile f;
   const std::size_t large = f.positions[4], large_end = large + f.records[4].size();

@@ -1,6 +1,7 @@
 #include "support/run_program.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -89,12 +90,14 @@ ProgramResult run_process(std::vector<std::string> argv_strings, const std::stri
     close(pipe_fds[1]);
   }
   int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
+  struct rusage usage {};
+  wait4(pid, &wstatus, 0, &usage);
   sigaction(SIGPIPE, &previous, nullptr);
   ProgramResult result;
   result.out = slurp(out_path);
   result.err = slurp(err_path);
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  result.peak_rss_kib = usage.ru_maxrss;
   return result;
 }
 

@@ -8,9 +8,10 @@
 namespace dovix::test {
 
 struct ProgramResult {
-  std::string out;  // standard output
-  std::string err;  // standard error
-  int status = -1;  // exit status; 128 + signal number when killed
+  std::string out;        // standard output
+  std::string err;        // standard error
+  int status = -1;        // exit status; 128 + signal number when killed
+  long peak_rss_kib = 0;  // the peak resident memory of the process run
 };
 
 // Where standard input comes from: a file (which can be positioned) or a pipe.
