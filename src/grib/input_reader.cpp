@@ -20,11 +20,12 @@ bool seek_to(std::FILE* file, std::int64_t position) {
 }
 
 InputReader::InputReader(std::FILE* file, std::int64_t block)
-    : file_(file),
-      block_(new unsigned char[static_cast<std::size_t>(block)]),
-      block_size_(block),
-      forward_only_(!seek_to(file, 0)) {
-  if (forward_only_) stream_.resize(static_cast<std::size_t>(block));
+    : file_(file), block_size_(block), forward_only_(!seek_to(file, 0)) {
+  if (forward_only_) {
+    stream_.resize(static_cast<std::size_t>(block));
+  } else {
+    block_.reset(new unsigned char[static_cast<std::size_t>(block)]);
+  }
 }
 
 std::int64_t InputReader::take(unsigned char* out, std::int64_t count) {

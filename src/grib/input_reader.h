@@ -15,9 +15,10 @@ namespace dovix {
 // An input that cannot be positioned (a pipe, a FIFO, a terminal) is read once, forward
 // only, and its offsets count from the first octet read. A read ahead of what was taken
 // reads through to it, dropping what lies between; a read may go back only as far as the
-// start of the latest read, or to the octet named by keep_from, whichever comes first.
-// So a search window may overlap the one before it, and the record found in it can be
-// walked and read in any order, but nothing before it is held.
+// start of the latest read (its last block, when it was larger and nothing was kept), or
+// to the octet named by keep_from, whichever comes first. So a search window may overlap
+// the one before it, and the record found in it can be walked and read in any order, but
+// nothing before it is held.
 class InputReader {
  public:
   static constexpr std::int64_t default_block = 64 * 1024;
