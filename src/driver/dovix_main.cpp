@@ -39,13 +39,17 @@ int answer(const RunOptions& options, const char* program) {
 // The GRIB file by name, or standard input for "-". A pipe or FIFO is read forward only
 // (InputReader), so its name needs nothing special here.
 InputFile open_input(const RunOptions& options) {
-  if (options.input_is_stdin()) {
-    if (options.select_mode == select_list) fail(Failure::list_and_input_on_stdin);
-    return InputFile(stdin);
-  }
+  if (options.input_is_stdin()) return InputFile(stdin);
   InputFile input(std::fopen(options.grib_file_name->c_str(), "rb"));
   if (!input) fail(Failure::cannot_open_input, options.grib_file_name->c_str());
   return input;
+}
+
+// -i reads its list on standard input, which then cannot also hold the records.
+void check_list_source(const RunOptions& options) {
+  if (options.input_is_stdin() && options.select_mode == select_list) {
+    fail(Failure::list_and_input_on_stdin);
+  }
 }
 
 int run(const RunOptions& options, std::FILE* input, std::FILE* list) {
@@ -73,6 +77,7 @@ int dovix_main(int argc, const char* const* argv) {
   try {
     const RunOptions options = parse_command_line(argc, argv);
     if (options.request != Request::run) return answer(options, program_name(argc, argv));
+    check_list_source(options);
     const InputFile input = open_input(options);
     return run(options, input.get(), stdin);
   } catch (const RunFailure& failure) {
@@ -85,6 +90,7 @@ int dovix_main(int argc, const char* const* argv, std::FILE* input, std::FILE* l
   try {
     const RunOptions options = parse_command_line(argc, argv);
     if (options.request != Request::run) return answer(options, program_name(argc, argv));
+    check_list_source(options);
     return run(options, input, list);
   } catch (const RunFailure& failure) {
     return end_of_run(failure);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "driver/failure.h"
@@ -27,8 +28,9 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 File open_dump_file(const RunOptions& options) {
   // Opening the GRIB file itself for the dump would truncate it (or grow it while it is
-  // read, with -append).
-  if (same_file(options.dump_file_name, *options.grib_file_name)) {
+  // read, with -append); "-" is whatever standard input was opened on.
+  const std::string grib = options.input_is_stdin() ? "/dev/stdin" : *options.grib_file_name;
+  if (same_file(options.dump_file_name, grib)) {
     fail(Failure::dump_is_grib_file, options.dump_file_name.c_str());
   }
   const bool text = options.dump_format == dump_text;

@@ -190,6 +190,20 @@ TEST(Streams, StandardInputCannotBeTheGribFileOfAnInventoryList) {
   EXPECT_FALSE(std::filesystem::exists(f.dir.file("dump"))) << "refused before the dump is made";
 }
 
+TEST(Streams, StandardInputRedirectedFromTheDumpFileIsRefused) {
+  const StreamFile f;
+  const ProgramResult r =
+      run_shell(std::string(DOVIX_BINARY) + " - -d 1 -grib -o f.grb < f.grb", f.dir.path());
+  EXPECT_EQ(r.status, 8);
+  EXPECT_EQ(r.err, "dump file is the GRIB file: f.grb\n");
+  EXPECT_TRUE(read_file(f.path) == f.octets) << "the GRIB file was written";
+  // A pipe is no file that a dump could be: the dump is written.
+  const ProgramResult piped = run_shell(
+      "cat f.grb | " + std::string(DOVIX_BINARY) + " - -d 1 -grib -o copy.grb", f.dir.path());
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_TRUE(read_file(f.dir.file("copy.grb")) == f.records[0]);
+}
+
 TEST(Streams, AnInventoryListOnAFifoGoesForward) {
   const StreamFile f;
   auto line = [&](std::size_t i) { return std::to_string(i + 1) + ":" + f.pos(i) + ":\n"; };
