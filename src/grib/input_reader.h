@@ -34,6 +34,9 @@ class InputReader {
   // True when the input is read forward only.
   bool forward_only() const { return forward_only_; }
 
+  // True once a read of the input has failed (as opposed to meeting its end).
+  bool read_failed() const { return std::ferror(file_) != 0; }
+
   // For a stream: holds every octet from `position` on (the record whose "GRIB" stands
   // there) until the next call; -1 holds nothing past the latest read. No effect on a file.
   void keep_from(std::int64_t position) { keep_ = position; }

@@ -18,6 +18,31 @@ namespace {
 
 using test::Octets;
 
+struct InProcessRun {
+  int status;
+  std::string out, err;
+};
+
+// The in-process run of `args` over `file` named `name`, read as a stream whose reads fail
+// from octet `fail_at` on.
+InProcessRun run_failing(const char* name, const std::vector<std::string>& args, const Octets& file,
+                         std::size_t fail_at) {
+  std::vector<const char*> argv = {"dovix", name};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  std::FILE* input = test::open_unseekable(file, fail_at);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const int status = dovix_main(static_cast<int>(argv.size()), argv.data(), input, stdin);
+  InProcessRun run{status, testing::internal::GetCapturedStdout(),
+                   testing::internal::GetCapturedStderr()};
+  std::fclose(input);
+  return run;
+}
+
+std::string read_error(const std::string& name) {
+  return "error reading " + (name == "-" ? std::string("standard input") : name) + "\n";
+}
+
 TEST(StreamReadError, EndsTheRunWithTheReadErrorWhereverItStrikes) {
   test::TempDir dir;
   const Octets first = test::sample_record().bytes();
@@ -43,21 +68,30 @@ TEST(StreamReadError, EndsTheRunWithTheReadErrorWhereverItStrikes) {
   for (const char* name : {"f.grb", "-"}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(name) + ": " + c.what);
-      std::vector<const char*> argv = {"dovix", name};
-      for (const std::string& a : c.args) argv.push_back(a.c_str());
-      std::FILE* input = test::open_unseekable(file, c.fail_at);
-      testing::internal::CaptureStdout();
-      testing::internal::CaptureStderr();
-      const int status = dovix_main(static_cast<int>(argv.size()), argv.data(), input, stdin);
-      const std::string out = testing::internal::GetCapturedStdout();
-      const std::string err = testing::internal::GetCapturedStderr();
-      std::fclose(input);
-      EXPECT_EQ(status, 8);
-      EXPECT_EQ(err, std::string("error reading ") +
-                         (std::string(name) == "-" ? "standard input" : name) + "\n");
+      const InProcessRun run = run_failing(name, c.args, file, c.fail_at);
+      EXPECT_EQ(run.status, 8);
+      EXPECT_EQ(run.err, read_error(name));
       if (c.args[0] == std::string("-s")) {
-        EXPECT_EQ(out, c.out);
+        EXPECT_EQ(run.out, c.out);
       }
+    }
+  }
+}
+
+TEST(StreamReadError, IsNoLargeRecordLengthPastTheData) {
+  // A record framed by the large-record coding is checked for its last octet before it is
+  // read: a failure on the way there is a failed read, not a length past the file.
+  test::GribRecord large = test::large_record(false);
+  large.large_record_coding = true;
+  const Octets first = test::sample_record().bytes();
+  const Octets file = test::concat({first, large.bytes(), first});
+  for (const char* name : {"f.grb", "-"}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-s"}, {"-ppos"}, {"-d", "3", "-o", "/dev/null"}}) {
+      SCOPED_TRACE(std::string(name) + " " + testing::PrintToString(args));
+      const InProcessRun run = run_failing(name, args, file, first.size() + 100000);
+      EXPECT_EQ(run.status, 8);
+      EXPECT_EQ(run.err, read_error(name));
     }
   }
 }
