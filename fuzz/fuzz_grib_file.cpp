@@ -1,6 +1,7 @@
 // Fuzzes a whole run over an arbitrary input file. The first octet picks the listing and
 // the dump (every inventory mode with every dump format, -ppos among them) and one or
-// three threads; the rest is the GRIB file.
+// three threads; the rest is the GRIB file, read as a pipe is (forward only) when its
+// length is odd.
 
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   args.push_back(pick / 54 % 2 == 0 ? "1" : "3");
   args.push_back("-o");
   args.push_back(null_sink);
-  run(args, {reinterpret_cast<const char*>(data + 1), size - 1}, {list, sizeof list - 1});
+  const bool forward_only = (size - 1) % 2 == 1;
+  run(args, {reinterpret_cast<const char*>(data + 1), size - 1}, {list, sizeof list - 1},
+      forward_only);
   return 0;
 }

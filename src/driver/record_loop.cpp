@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "driver/failure.h"
@@ -35,8 +36,9 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 File open_dump_file(const RunOptions& options) {
   // Opening the GRIB file itself for the dump would truncate it (or grow it while it is
-  // read, with -append).
-  if (same_file(options.dump_file_name, *options.grib_file_name)) {
+  // read, with -append); "-" is whatever standard input was opened on.
+  const std::string grib = options.input_is_stdin() ? "/dev/stdin" : *options.grib_file_name;
+  if (same_file(options.dump_file_name, grib)) {
     fail(Failure::dump_is_grib_file, options.dump_file_name.c_str());
   }
   const bool text = options.dump_format == dump_text;
@@ -66,16 +68,20 @@ void list_positions(InputReader& input, std::int64_t position, RecordBuffer& buf
 // A read error looks like the end of the data to the search: a scan or listing that
 // stopped on one is not complete, and is not reported as success.
 void check_input(std::FILE* input, const RunOptions& options) {
-  if (std::ferror(input)) fail(Failure::input_read_error, options.grib_file_name->c_str());
+  if (std::ferror(input)) fail(Failure::input_read_error, options.input_name().c_str());
 }
 
 // The workers read their records through streams of their own on the GRIB file, so that
 // the copies out of the file run in parallel too. Only a regular file that opens again by
-// its name as the same file is read so; otherwise (none) the reader stage reads.
+// its name as the same file is read so; otherwise (none: standard input, a pipe) the
+// reader stage reads.
 std::vector<File> open_worker_inputs(const RunOptions& options, std::FILE* input, int count) {
   struct stat original {};
   const int descriptor = fileno(input);
-  if (descriptor < 0 || fstat(descriptor, &original) != 0 || !S_ISREG(original.st_mode)) return {};
+  if (options.input_is_stdin() || descriptor < 0 || fstat(descriptor, &original) != 0 ||
+      !S_ISREG(original.st_mode)) {
+    return {};
+  }
   std::vector<File> inputs;
   for (int i = 0; i < count; ++i) {
     File again(std::fopen(options.grib_file_name->c_str(), "rb"));

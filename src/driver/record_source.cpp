@@ -12,6 +12,11 @@ namespace {
 
 constexpr int search_window = 1024;
 
+// A search that found nothing after a failed read met no end of the data.
+void check_read(const InputReader& input, const RunOptions& options) {
+  if (input.read_failed()) fail(Failure::input_read_error, options.input_name().c_str());
+}
+
 }  // namespace
 
 RecordSource::RecordSource(const RunOptions& options, InputReader& input, std::FILE* list)
@@ -25,6 +30,7 @@ void RecordSource::skip_to_dump_record(RecordBuffer& buffer) {
   std::int64_t length = 0;
   for (std::int64_t k = 1; k < options_.dump_record; ++k) {
     if (find_record(input_, record_position_, length, buffer.data(), search_window, k) < 0) {
+      check_read(input_, options_);
       fail(Failure::ran_out_of_data);
     }
     record_position_ += length;
@@ -42,6 +48,14 @@ bool RecordSource::locate(RecordBuffer& buffer, FoundRecord& record) {
     }
     ListEntry entry;
     if (!parse_list_line(line, entry)) fail(Failure::bad_list_line);
+    // A stream is read once: a list line may not go back before the end of the record
+    // that came before it (negative positions fail as in a file, as a missing record).
+    ++list_line_;
+    if (input_.forward_only() && entry.record_position >= 0 &&
+        entry.record_position < record_position_) {
+      fail(Failure::list_position_behind, static_cast<long long>(list_line_),
+           static_cast<long long>(entry.record_position), static_cast<long long>(record_position_));
+    }
     record_number_ = entry.record_number;
     record_position_ = entry.record_position;
   }
@@ -50,6 +64,7 @@ bool RecordSource::locate(RecordBuffer& buffer, FoundRecord& record) {
   if (find_record(input_, record_position_, length, buffer.data(), search_window, record_number_) <
       0) {
     if (options_.select_mode == select_scan) return false;
+    check_read(input_, options_);
     fail(Failure::missing_record);
   }
 
@@ -66,6 +81,8 @@ void RecordSource::load(InputReader& from, RecordBuffer& buffer, FoundRecord& re
   } catch (const std::bad_alloc&) {
     fail(Failure::ran_out_of_memory);
   }
+  // A record cut short by a failed read is a read error, not a cut record.
+  if (record.view.available < record.length) check_read(from, options_);
 }
 
 bool RecordSource::next(RecordBuffer& buffer, FoundRecord& record) {

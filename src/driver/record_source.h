@@ -38,6 +38,7 @@ class RecordSource {
   RecordNeed need_;
   std::int64_t record_position_;
   std::int64_t record_number_ = 1;
+  std::int64_t list_line_ = 0;
 };
 
 }  // namespace dovix

@@ -177,6 +177,28 @@ TEST(ParallelRun, AFailingRecordEndsTheRunAfterTheRecordsBeforeIt) {
   }
 }
 
+// A pipe cannot be read by the workers: the reader stage reads each record for them.
+TEST(ParallelRun, APipedFileGivesTheSequentialRunsBytes) {
+  TempDir dir;
+  write_file(dir.file("f.grb"), mixed_records(3));
+  for (const char* mode : {"-V", "-mv"}) {
+    SCOPED_TRACE(mode);
+    auto piped = [&](int threads) {
+      return run_shell("cat " + dir.file("f.grb") + " | " + DOVIX_BINARY + " - " + mode + " -j " +
+                       std::to_string(threads));
+    };
+    const ProgramResult sequential = piped(1);
+    EXPECT_EQ(sequential.status, 15);
+    EXPECT_EQ(sequential.out, run_dovix({dir.file("f.grb"), mode, "-j", "1"}).out);
+    for (const int threads : {2, 8}) {
+      const ProgramResult parallel = piped(threads);
+      EXPECT_EQ(parallel.out, sequential.out);
+      EXPECT_EQ(parallel.err, sequential.err);
+      EXPECT_EQ(parallel.status, sequential.status);
+    }
+  }
+}
+
 TEST(ParallelRun, WriteErrorsAreReportedAsInTheSequentialRun) {
   TempDir dir;
   write_file(dir.file("f.grb"), mixed_records(4));
