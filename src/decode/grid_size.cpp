@@ -4,6 +4,9 @@
 
 #include "decode/bds_fields.h"
 #include "decode/bitmap.h"
+#include "decode/coded_values.h"
+#include "decode/packing.h"
+#include "decode/spectral.h"
 #include "grib/octets.h"
 
 namespace dovix {
@@ -22,6 +25,8 @@ GridSize grid_size(const RecordSections& sections, std::int64_t record_number) {
   const unsigned char* bds = sections.bds;
   const unsigned char* bms = sections.bms;
   const int bits = bds_bits_per_value(bds);
+  // The values of the record's packing; -1 when it gives no count (0 bits per value).
+  const std::int64_t coded = coded_value_count(sections);
   GridSize grid;
   if (sections.gds) {
     grid.nx = get_u16(sections.gds + 6);
@@ -32,15 +37,21 @@ GridSize grid_size(const RecordSections& sections, std::int64_t record_number) {
     grid.nx = predefined ? 0 : at_least_zero(sections.bms_length * 8 - 48 - bms[3]);
     grid.ny = 1;
   } else {
-    // Without bits per value the BDS tells nothing of the point count: no points.
-    grid.nx = bits == 0 ? 0 : at_least_zero(bds_value_count(bds));
+    // Without a count of its own the BDS tells nothing of the point count: no points.
+    grid.nx = at_least_zero(coded);
     grid.ny = 1;
   }
   grid.nxny = grid.nx * grid.ny;
+  // Spherical harmonics have no grid: the values are the reals of the truncation.
+  const Packing packing = packing_of(bds);
+  if (packing == Packing::spectral_simple || packing == Packing::spectral_complex) {
+    const std::int64_t reals = spectral_coefficient_count(sections);
+    if (reals >= 0) grid.nxny = reals;
+  }
 
-  // With 0 bits per value the BDS holds no count to compare with.
-  if (bits == 0) return grid;
-  std::int64_t held = bds_value_count(bds);
+  // Without a count of its own (0 bits per value, a refused packing) there is no check.
+  if (coded < 0) return grid;
+  std::int64_t held = coded;
   if (bms) held += missing_points(bms + 6, grid.nxny, sections.record_end);
   if (held != grid.nxny) {
     std::fprintf(stderr, "grib header at record %lld: two values of nxny %lld %lld\n",

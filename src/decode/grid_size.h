@@ -17,9 +17,11 @@ struct GridSize {
 
 // Works out nx, ny and nxny: from the GDS, else from the bitmap bits of the BMS (0 for a
 // predefined bitmap), else from the BDS value count (0 with 0 bits per value), ny 1 for
-// the last two. On a disagreement with the points the BDS and BMS hold, writes the
-// two-line report to standard error (with `record_number`) and sets `disagrees`. Reads
-// no bitmap bit past sections.record_end.
+// the last two. For spherical harmonics of a triangular truncation J, nxny is the
+// (J + 1)(J + 2) reals of the truncation (nx and ny stay J and K). On a disagreement of
+// nxny with the values the record's packing codes plus the points the BMS marks missing,
+// writes the two-line report to standard error (with `record_number`) and sets
+// `disagrees`. Reads no bitmap bit past sections.record_end.
 GridSize grid_size(const RecordSections& sections, std::int64_t record_number);
 
 }  // namespace dovix

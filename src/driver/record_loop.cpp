@@ -172,13 +172,22 @@ int run_records(const RunOptions& options) {
     std::int64_t read =
         whole_records ? -1
                       : read_record_headers(reader, record_position, record_length, buffer.data());
+    const bool headers_only = read >= 0;
     if (read < 0) {
       read = static_cast<std::int64_t>(
           read_grib(reader, record_position, record_length, buffer.data()));
     }
     std::memset(buffer.data() + read, 0, record_slack);
 
-    const SplitResult split = split_grib(buffer.data(), record_length, read);
+    SplitResult split = split_grib(buffer.data(), record_length, read);
+    // The value count of a packing other than simple may lie anywhere in the BDS (the
+    // group lengths of second order): such a record is read whole.
+    if (headers_only && split.ok && (split.sections.bds[3] & 0xD0) != 0) {
+      read = static_cast<std::int64_t>(
+          read_grib(reader, record_position, record_length, buffer.data()));
+      std::memset(buffer.data() + read, 0, record_slack);
+      split = split_grib(buffer.data(), record_length, read);
+    }
     if (!split.ok) {
       std::fprintf(stderr, "\n\n    missing end section\n");
       fail(status_failure, "%2x %2x %2x %2x\n", split.found[0], split.found[1], split.found[2],
@@ -187,7 +196,7 @@ int run_records(const RunOptions& options) {
     const RecordSections& sections = split.sections;
 
     const GridSize grid = grid_size(sections, record_number);
-    if (grid.disagrees) exit_status = status_grid_mismatch;
+    if (grid.disagrees && exit_status == status_ok) exit_status = status_grid_mismatch;
 
     if (options.inventory_mode == inventory_regular || options.inventory_mode == inventory_short) {
       print_inventory_line(stdout, sections, record_number, record_position,
@@ -211,16 +220,36 @@ int run_records(const RunOptions& options) {
         fail(status_failure, "record %lld: %lld grid points, more than a GRIB record can hold\n",
              static_cast<long long>(record_number), static_cast<long long>(grid.nxny));
       }
+      DecodeOutcome outcome;
       try {
-        unpack_values(sections, grid.nxny, values);
+        outcome = unpack_values(sections, grid.nxny, values);
       } catch (const std::bad_alloc&) {
         fail(status_failure, "memory problems\n");
       }
-      if (options.inventory_mode > inventory_verbose) {
-        print_value_summary(stdout, sections, values.data(),
-                            static_cast<std::int64_t>(values.size()));
+      if (outcome.kind == DecodeOutcome::Kind::malformed) {
+        fail(status_failure, "record %lld: bad data section: %s\n",
+             static_cast<long long>(record_number), outcome.problem.c_str());
       }
-      if (dump_values) {
+      const bool decoded = outcome.ok();
+      if (options.inventory_mode > inventory_verbose) {
+        if (decoded) {
+          print_value_summary(stdout, sections, values.data(),
+                              static_cast<std::int64_t>(values.size()));
+        } else {
+          std::printf("  values not decoded: %s\n", outcome.problem.c_str());
+        }
+      }
+      if (!decoded) {
+        // A dump stops before the record; a listing says so and goes on, ending with 8.
+        if (dump_values) {
+          fail(status_failure, "record %lld: values not decoded: %s\n",
+               static_cast<long long>(record_number), outcome.problem.c_str());
+        }
+        std::fprintf(stderr, "record %lld: values not decoded: %s\n",
+                     static_cast<long long>(record_number), outcome.problem.c_str());
+        exit_status = status_failure;
+      }
+      if (dump_values && decoded) {
         switch (options.dump_format) {
           case dump_binary:
             write_binary_dump(dump.get(), values.data(), grid, options.dump_headers,

@@ -1,0 +1,50 @@
+#include "decode/ieee_values.h"
+
+#include <bit>
+#include <limits>
+#include <string>
+
+namespace dovix {
+
+namespace {
+
+static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559);
+
+int value_octets(const unsigned char* bds) {
+  return bds[11] == 1 ? 4 : bds[11] == 2 ? 8 : 0;
+}
+
+std::uint64_t big_endian(const unsigned char* p, int octets) {
+  std::uint64_t x = 0;
+  for (int i = 0; i < octets; ++i) x = x << 8 | p[i];
+  return x;
+}
+
+}  // namespace
+
+std::int64_t ieee_value_count(const unsigned char* bds, std::int64_t bds_length) {
+  const int octets = value_octets(bds);
+  if (octets == 0) return -1;
+  return bds_length < 12 ? 0 : (bds_length - 12) / octets;
+}
+
+DecodeOutcome unpack_ieee_values(const RecordSections& sections, float* coded, std::int64_t count) {
+  const unsigned char* bds = sections.bds;
+  const int octets = value_octets(bds);
+  if (octets == 0) {
+    return DecodeOutcome::refused("IEEE values of precision " + std::to_string(bds[11]));
+  }
+  const unsigned char* p = bds + 12;
+  if (octets == 4) {
+    for (std::int64_t i = 0; i < count; ++i, p += 4) {
+      coded[i] = std::bit_cast<float>(static_cast<std::uint32_t>(big_endian(p, 4)));
+    }
+  } else {
+    for (std::int64_t i = 0; i < count; ++i, p += 8) {
+      coded[i] = static_cast<float>(std::bit_cast<double>(big_endian(p, 8)));
+    }
+  }
+  return {};
+}
+
+}  // namespace dovix
