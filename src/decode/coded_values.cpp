@@ -1,12 +1,11 @@
 #include "decode/coded_values.h"
 
-#include "decode/bds_fields.h"
+#include "grib/bds_fields.h"
 #include "decode/bit_reader.h"
 #include "decode/extended_header.h"
 #include "decode/ieee_values.h"
 #include "decode/packing.h"
 #include "decode/spectral.h"
-#include "grib/octets.h"
 
 namespace dovix {
 
@@ -28,10 +27,10 @@ std::int64_t packed_count(const RecordSections& sections, std::int64_t first) {
 // General extended second order: the q leading values and the sum of the group lengths.
 std::int64_t general_extended_count(const RecordSections& sections) {
   const unsigned char* bds = sections.bds;
-  const std::int64_t groups = get_u16(bds + 16) + 65536 * std::int64_t{bds[20]};
-  const int width_bits = bds[21], length_bits = bds[22];
-  const int order = bds[13] & 0x03;
-  const int spd_bits = order > 0 ? bds[25] : 0;
+  const std::int64_t groups = bds_second_order_groups(bds);
+  const int width_bits = bds_group_width_bits(bds), length_bits = bds_group_length_bits(bds);
+  const int order = bds_extended_flags(bds) & 0x03;
+  const int spd_bits = order > 0 ? bds_spatial_difference_bits(bds) : 0;
   if (width_bits > widest_field || length_bits > widest_field || spd_bits > widest_field) {
     return -1;
   }
@@ -70,7 +69,7 @@ std::int64_t coded_value_count(const RecordSections& sections) {
       return general_extended_count(sections);
     case Packing::second_order_constant_width:
     case Packing::second_order_general:
-      return get_u16(bds + 18);
+      return bds_second_order_values(bds);
     case Packing::ieee:
       return ieee_value_count(bds, sections.bds_length);
     case Packing::extended_simple:

@@ -1,6 +1,6 @@
 #include "decode/grid_rows.h"
 
-#include "grib/octets.h"
+#include "grib/gds_fields.h"
 
 namespace dovix {
 
@@ -14,16 +14,16 @@ GridRows grid_rows(const RecordSections& sections) {
   GridRows rows;
   const unsigned char* gds = sections.gds;
   if (!gds) return rows;
-  const int nx = get_u16(gds + 6), ny = get_u16(gds + 8);
+  const int nx = gds_nx(gds), ny = gds_ny(gds);
   if (nx != varies && ny != varies) {
-    const bool by_column = gds[27] & 0x20;
+    const bool by_column = gds_scanning_mode(gds) & 0x20;
     rows.points.assign(static_cast<std::size_t>(by_column ? nx : ny), by_column ? ny : nx);
     rows.known = true;
     return rows;
   }
   rows.quasi_regular = true;
   // The PL list follows the NV vertical coordinates; octet 5 gives where they begin.
-  const int nv = gds[3], location = gds[4];
+  const int nv = gds_vertical_coordinates(gds), location = gds_pv_pl_location(gds);
   const std::int64_t first =
       (location == 0 || location == 255 ? 33 : location) + 4 * std::int64_t{nv};
   const std::int64_t count = nx == varies ? ny : nx;

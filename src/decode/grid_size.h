@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "grib/record_sections.h"
 
@@ -20,8 +21,8 @@ struct GridSize {
 // the last two. For spherical harmonics of a triangular truncation J, nxny is the
 // (J + 1)(J + 2) reals of the truncation (nx and ny stay J and K). On a disagreement of
 // nxny with the values the record's packing codes plus the points the BMS marks missing,
-// writes the two-line report to standard error (with `record_number`) and sets
-// `disagrees`. Reads no bitmap bit past sections.record_end.
-GridSize grid_size(const RecordSections& sections, std::int64_t record_number);
+// writes the two-line report to `report` (with `record_number`) and sets `disagrees`.
+// Reads no bitmap bit past sections.record_end.
+GridSize grid_size(const RecordSections& sections, std::int64_t record_number, std::FILE* report);
 
 }  // namespace dovix

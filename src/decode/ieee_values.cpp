@@ -4,6 +4,8 @@
 #include <limits>
 #include <string>
 
+#include "grib/bds_fields.h"
+
 namespace dovix {
 
 namespace {
@@ -11,7 +13,8 @@ namespace {
 static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559);
 
 int value_octets(const unsigned char* bds) {
-  return bds[11] == 1 ? 4 : bds[11] == 2 ? 8 : 0;
+  const int precision = bds_ieee_precision(bds);
+  return precision == 1 ? 4 : precision == 2 ? 8 : 0;
 }
 
 std::uint64_t big_endian(const unsigned char* p, int octets) {
@@ -32,7 +35,7 @@ DecodeOutcome unpack_ieee_values(const RecordSections& sections, float* coded, s
   const unsigned char* bds = sections.bds;
   const int octets = value_octets(bds);
   if (octets == 0) {
-    return DecodeOutcome::refused("IEEE values of precision " + std::to_string(bds[11]));
+    return DecodeOutcome::refused("IEEE values of precision " + std::to_string(bds_ieee_precision(bds)));
   }
   const unsigned char* p = bds + 12;
   if (octets == 4) {

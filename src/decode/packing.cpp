@@ -1,10 +1,12 @@
 #include "decode/packing.h"
 
+#include "grib/bds_fields.h"
+
 namespace dovix {
 
 Packing packing_of(const unsigned char* bds) {
-  const unsigned flags = bds[3] & 0xF0u;
-  const unsigned extended = bds[13];
+  const unsigned flags = bds_flags(bds);
+  const unsigned extended = static_cast<unsigned>(bds_extended_flags(bds));
   const bool harmonics = flags & 0x80u;
   const bool second = flags & 0x40u;
   const bool ieee_bit = flags & 0x20u;

@@ -9,13 +9,15 @@
 #include "decode/grid_rows.h"
 #include "decode/second_order.h"
 #include "decode/value_scaling.h"
+#include "grib/bds_fields.h"
+#include "grib/bms_fields.h"
 
 namespace dovix {
 
 namespace {
 
 bool boustrophedonic(const unsigned char* bds) {
-  return bds[13] & 0x04;
+  return bds_extended_flags(bds) & 0x04;
 }
 
 }  // namespace
@@ -23,7 +25,7 @@ bool boustrophedonic(const unsigned char* bds) {
 DecodeOutcome unpack_second_order(const RecordSections& sections, Packing packing, float* values,
                                   std::int64_t nxny) {
   const unsigned char* bds = sections.bds;
-  const unsigned char* bitmap = sections.bms ? sections.bms + 6 : nullptr;
+  const unsigned char* bitmap = sections.bms ? bms_bits(sections.bms) : nullptr;
   const GridRows rows = grid_rows(sections);
   const bool reversed = boustrophedonic(bds);
   if (reversed && rows.quasi_regular) {

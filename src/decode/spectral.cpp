@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "decode/bds_fields.h"
+#include "grib/bds_fields.h"
 #include "decode/bds_unpack.h"
 #include "decode/bit_reader.h"
 #include "decode/ibm2flt.h"
 #include "decode/value_scaling.h"
-#include "grib/octets.h"
+#include "grib/gds_fields.h"
 
 namespace dovix {
 
@@ -24,7 +24,7 @@ struct Truncation {
 };
 
 Truncation truncation(const unsigned char* gds) {
-  return {get_u16(gds + 6), get_u16(gds + 8), get_u16(gds + 10)};
+  return {gds_nx(gds), gds_ny(gds), gds_truncation_m(gds)};
 }
 
 // Coefficients stored beyond the BDS are not read: the packed octets end with the BDS.
@@ -37,7 +37,7 @@ constexpr int widest_packed_integer = 64;
 }  // namespace
 
 std::int64_t spectral_coefficient_count(const RecordSections& sections) {
-  if (!sections.gds || !spherical_harmonic_grid(sections.gds[5])) return -1;
+  if (!sections.gds || !spherical_harmonic_grid(gds_grid_type(sections.gds))) return -1;
   const Truncation t = truncation(sections.gds);
   if (t.j != t.k || t.k != t.m) return -1;
   return (std::int64_t{t.j} + 1) * (std::int64_t{t.j} + 2);
@@ -52,9 +52,9 @@ DecodeOutcome unpack_spectral_simple(const RecordSections& sections, float* valu
     return DecodeOutcome::malformed("spherical-harmonic BDS shorter than its 15-octet header");
   }
   if (count <= 0) return {};
-  values[0] = static_cast<float>(ibm2flt(bds + 11));
+  values[0] = static_cast<float>(ibm2flt(bds_first_real_octets(bds)));
   const ValueScaling s = value_scaling(sections);
-  BDS_unpack(values + 1, bds + 15, nullptr, bits, count - 1, s.reference, s.scale,
+  BDS_unpack(values + 1, bds_first_real_octets(bds) + 4, nullptr, bits, count - 1, s.reference, s.scale,
              bds_end(sections));
   return {};
 }
@@ -63,7 +63,8 @@ DecodeOutcome unpack_spectral_complex(const RecordSections& sections, float* val
                                       std::int64_t count) {
   const unsigned char* bds = sections.bds;
   const Truncation t = truncation(sections.gds);
-  const int js = bds[15], ks = bds[16], ms = bds[17];
+  const int js = bds_sub_truncation_j(bds), ks = bds_sub_truncation_k(bds);
+  const int ms = bds_sub_truncation_m(bds);
   if (js != ks || ks != ms) {
     return DecodeOutcome::refused("spherical harmonics, non-triangular sub-truncation");
   }
@@ -85,7 +86,7 @@ DecodeOutcome unpack_spectral_complex(const RecordSections& sections, float* val
   }
 
   // f[n] = 1 / (n(n + 1))^p with p the Laplacian factor; f[0] is never used.
-  const double p = get_signed16(bds + 13) / 1000.0;
+  const double p = bds_laplacian_thousandths(bds) / 1000.0;
   std::vector<double> f(static_cast<std::size_t>(t.j) + 1, 1.0);
   for (int n = 1; n <= t.j; ++n) {
     f[static_cast<std::size_t>(n)] = 1.0 / std::pow(static_cast<double>(n) * (n + 1), p);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "decode/bds_fields.h"
 #include "decode/bds_unpack.h"
 #include "decode/bitmap.h"
 #include "decode/bitmap_expand.h"
@@ -14,19 +13,20 @@
 #include "decode/second_order_values.h"
 #include "decode/spectral.h"
 #include "decode/value_scaling.h"
-#include "grib/octets.h"
+#include "grib/bds_fields.h"
+#include "grib/bms_fields.h"
 
 namespace dovix {
 
 namespace {
 
 const unsigned char* bitmap_of(const RecordSections& sections) {
-  return sections.bms ? sections.bms + 6 : nullptr;
+  return sections.bms ? bms_bits(sections.bms) : nullptr;
 }
 
 // The bits the BMS holds after its 6 header octets and before its unused bits.
 std::int64_t bitmap_bits(const RecordSections& sections) {
-  return (sections.bms_length - 6) * 8 - sections.bms[3];
+  return (sections.bms_length - 6) * 8 - bms_unused_bits(sections.bms);
 }
 
 DecodeOutcome unpack_spectral(const RecordSections& sections, Packing packing, float* values,
@@ -76,7 +76,7 @@ DecodeOutcome unpack_extended_simple(const RecordSections& sections, float* valu
 DecodeOutcome unpack_other_packing(const RecordSections& sections, Packing packing, float* values,
                                    std::int64_t nxny) {
   if (!packing_is_decoded(packing)) return DecodeOutcome::refused(packing_name(packing));
-  if (sections.bms && get_u16(sections.bms + 4) != 0) {
+  if (sections.bms && bms_predefined_bitmap(sections.bms) != 0) {
     return DecodeOutcome::refused(std::string("predefined bitmap with ") + packing_name(packing));
   }
   // Past simple packing the bitmap is taken whole: it must cover the grid.
@@ -110,9 +110,8 @@ DecodeOutcome unpack_values(const RecordSections& sections, std::int64_t nxny,
     return unpack_other_packing(sections, packing, values.data(), nxny);
   }
   const ValueScaling s = value_scaling(sections);
-  // The packed data starts at BDS octet 12 whatever the flags say.
-  BDS_unpack(values.data(), bds + 11, bitmap_of(sections), bds_bits_per_value(bds), nxny,
-             s.reference, s.scale, sections.record_end);
+  BDS_unpack(values.data(), bds_packed_data(bds), bitmap_of(sections), bds_bits_per_value(bds),
+             nxny, s.reference, s.scale, sections.record_end);
   return {};
 }
 

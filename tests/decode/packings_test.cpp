@@ -38,7 +38,7 @@ Decoded decode(const GribRecord& r) {
   const BufferedRecord record(r);
   Decoded d;
   testing::internal::CaptureStderr();
-  d.grid = grid_size(record.sections, 1);
+  d.grid = grid_size(record.sections, 1, stderr);
   d.report = testing::internal::GetCapturedStderr();
   d.outcome = unpack_values(record.sections, d.grid.nxny, d.values);
   return d;
