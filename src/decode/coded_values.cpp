@@ -1,11 +1,11 @@
 #include "decode/coded_values.h"
 
-#include "grib/bds_fields.h"
 #include "decode/bit_reader.h"
 #include "decode/extended_header.h"
 #include "decode/ieee_values.h"
 #include "decode/packing.h"
 #include "decode/spectral.h"
+#include "grib/bds_fields.h"
 
 namespace dovix {
 

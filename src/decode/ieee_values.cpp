@@ -35,7 +35,8 @@ DecodeOutcome unpack_ieee_values(const RecordSections& sections, float* coded, s
   const unsigned char* bds = sections.bds;
   const int octets = value_octets(bds);
   if (octets == 0) {
-    return DecodeOutcome::refused("IEEE values of precision " + std::to_string(bds_ieee_precision(bds)));
+    return DecodeOutcome::refused("IEEE values of precision " +
+                                  std::to_string(bds_ieee_precision(bds)));
   }
   const unsigned char* p = bds + 12;
   if (octets == 4) {

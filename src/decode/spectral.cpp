@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "grib/bds_fields.h"
 #include "decode/bds_unpack.h"
 #include "decode/bit_reader.h"
 #include "decode/ibm2flt.h"
 #include "decode/value_scaling.h"
+#include "grib/bds_fields.h"
 #include "grib/gds_fields.h"
 
 namespace dovix {
@@ -54,8 +54,8 @@ DecodeOutcome unpack_spectral_simple(const RecordSections& sections, float* valu
   if (count <= 0) return {};
   values[0] = static_cast<float>(ibm2flt(bds_first_real_octets(bds)));
   const ValueScaling s = value_scaling(sections);
-  BDS_unpack(values + 1, bds_first_real_octets(bds) + 4, nullptr, bits, count - 1, s.reference, s.scale,
-             bds_end(sections));
+  BDS_unpack(values + 1, bds_first_real_octets(bds) + 4, nullptr, bits, count - 1, s.reference,
+             s.scale, bds_end(sections));
   return {};
 }
 

@@ -1,8 +1,8 @@
 #include "decode/value_scaling.h"
 
-#include "grib/bds_fields.h"
 #include "decode/ibm2flt.h"
 #include "decode/int_power.h"
+#include "grib/bds_fields.h"
 #include "grib/pds_fields.h"
 
 namespace dovix {

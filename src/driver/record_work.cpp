@@ -112,8 +112,9 @@ RecordOutcome work_on_record(const RunOptions& options, const FoundRecord& recor
   }
   if (!decoded.ok()) {
     if (dumps_values(options)) fail(Failure::values_not_decoded, number, decoded.problem.c_str());
-    std::fputs(failure_message(Failure::values_not_decoded, number, decoded.problem.c_str()).c_str(),
-               streams.report);
+    std::fputs(
+        failure_message(Failure::values_not_decoded, number, decoded.problem.c_str()).c_str(),
+        streams.report);
     outcome.values_refused = true;
   } else if (dumps_values(options)) {
     write_value_dump(options, streams.dump, values, grid);

@@ -35,8 +35,9 @@ RecordNeed record_need(const RunOptions& options);
 
 // Splits the record, checks its grid size, prints its listing, copies or unpacks and dumps
 // it as `options` ask. A record whose packing is refused is listed with a message on the
-// report stream (values_refused), and ends a value dump before anything of it is written. `values` is the value array, kept from record to record for its
-// room. A failure throws RunFailure; what the record wrote before it stays written.
+// report stream (values_refused), and ends a value dump before anything of it is written. `values`
+// is the value array, kept from record to record for its room. A failure throws RunFailure; what
+// the record wrote before it stays written.
 RecordOutcome work_on_record(const RunOptions& options, const FoundRecord& record,
                              const RecordStreams& streams, std::vector<float>& values);
 

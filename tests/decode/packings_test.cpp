@@ -15,6 +15,7 @@
 #include "decode/unpack.h"
 #include "support/grib_builder.h"
 #include "support/packing_builder.h"
+#include "support/second_order_builder.h"
 
 namespace dovix::test {
 namespace {
@@ -302,6 +303,105 @@ TEST(PackingRefusals, EachGetsItsKindAndProblem) {
     EXPECT_EQ(d.outcome.kind, c.kind);
     EXPECT_EQ(d.outcome.problem, c.problem);
   }
+}
+
+// Second order through the record: scaled as simple packing, spread over the bitmap, and
+// boustrophedonic rows turned back.
+
+// Groups of width 0 whose first-order values are the integers themselves.
+std::vector<SoGroup> constant_groups(const std::vector<std::uint64_t>& integers) {
+  std::vector<SoGroup> groups;
+  for (const std::uint64_t x : integers) groups.push_back({x, 0, {0}});
+  return groups;
+}
+
+TEST(SecondOrderValues, WorkedExampleOfSpatialDifferencing) {
+  // E = -11, R = 268.892822265625, q = 2: X = 3663, 3955, then Y = 5162 with the bias
+  // -5756 gives d = 292 + 5162 - 5756 = -302 and X = 3653.
+  GribRecord r;
+  r.gds = latlon_gds(3, 1);
+  r.bds = general_extended_bds(
+      constant_groups({5162}), {.binary_scale = -11, .reference = 268.892822265625},
+      {.order = 2, .leading = {3663, 3955}, .bias = -5756, .spd_width = 14});
+  const Decoded d = decode(r);
+  ASSERT_TRUE(d.outcome.ok()) << d.outcome.problem;
+  EXPECT_EQ(d.report, "");
+  EXPECT_EQ(d.values, (std::vector<float>{270.6814f, 270.82397f, 270.6765f}));
+}
+
+TEST(SecondOrderValues, BitmapAndBoustrophedonicOrder) {
+  // 3 rows of 4: coded a b c d | e f g h | i j k l give a b c d | h g f e | i j k l; the
+  // bitmap is stored in the same back-and-forth order.
+  GribRecord r;
+  r.gds = latlon_gds(4, 3);
+  const SoHeader scaled{.binary_scale = -1, .reference = 100.0, .extra_flags = 0x04};
+  r.bds = general_extended_bds(constant_groups({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), scaled,
+                               SoExtended{});
+  Decoded d = decode(r);
+  ASSERT_TRUE(d.outcome.ok()) << d.outcome.problem;
+  EXPECT_EQ(d.values, (std::vector<float>{100.0f, 100.5f, 101.0f, 101.5f, 103.5f, 103.0f, 102.5f,
+                                          102.0f, 104.0f, 104.5f, 105.0f, 105.5f}));
+  // Stored bitmap 1 1 0 1 | 0 1 1 1 | 1 1 1 0 and nine coded values: expanded as stored,
+  // 0 1 - 2 | - 3 4 5 | 6 7 8 -, then the middle row reversed, its missing point included.
+  r.bms = make_bms({1, 1, 0, 1, 0, 1, 1, 1, 1, 1, 1, 0});
+  r.bds = general_extended_bds(constant_groups({0, 1, 2, 3, 4, 5, 6, 7, 8}), scaled, SoExtended{});
+  d = decode(r);
+  ASSERT_TRUE(d.outcome.ok()) << d.outcome.problem;
+  EXPECT_EQ(d.report, "");
+  EXPECT_EQ(d.values, (std::vector<float>{100.0f, 100.5f, missing, 101.0f, 102.5f, 102.0f, 101.5f,
+                                          missing, 103.0f, 103.5f, 104.0f, missing}));
+}
+
+TEST(SecondOrderValues, RowByRowRowsAreTheGridsUnderTheBitmap) {
+  // 2 rows of 3 points; the bitmap leaves 2 and 3 coded values; GDS octet 28 0x20 would make
+  // 3 rows of 2 instead.
+  GribRecord r;
+  r.gds = latlon_gds(3, 2);
+  r.bms = make_bms({1, 0, 1, 1, 1, 1});
+  r.bds = row_by_row_bds({{10, 2, {0, 3}}, {20, 1, {1, 0, 1}}}, SoHeader{});
+  Decoded d = decode(r);
+  ASSERT_TRUE(d.outcome.ok()) << d.outcome.problem;
+  EXPECT_EQ(d.values, (std::vector<float>{10.0f, missing, 13.0f, 21.0f, 20.0f, 21.0f}));
+  r.gds = latlon_gds(3, 2, 90000, 0, -90000, 357500, 2500, 2500, 0x20);
+  d = decode(r);
+  EXPECT_EQ(d.outcome.kind, DecodeOutcome::Kind::malformed);
+}
+
+TEST(SecondOrderValues, GridCheckCountsTheGroupLengths) {
+  GribRecord r;
+  r.gds = latlon_gds(4, 3);
+  SoExtended spd{.order = 1, .leading = {7}, .bias = 0, .spd_width = 8};
+  // q + lengths: 1 + 11 = 12 points, no report; 1 + 9 is reported, and does not decode.
+  r.bds =
+      general_extended_bds({{0, 2, {1, 2, 3, 0, 1}}, {4, 0, {0, 0, 0, 0, 0, 0}}}, SoHeader{}, spd);
+  Decoded d = decode(r);
+  EXPECT_EQ(d.report, "");
+  ASSERT_TRUE(d.outcome.ok()) << d.outcome.problem;
+  EXPECT_EQ(d.values[0], 7.0f);
+  EXPECT_EQ(d.values[1], 8.0f);  // 7 + 1 + bias 0
+  r.bds = general_extended_bds({{0, 2, {1, 2, 3, 0, 1}}, {4, 0, {0, 0, 0, 0}}}, SoHeader{}, spd);
+  d = decode(r);
+  EXPECT_EQ(d.report.rfind("grib header at record 1: two values of nxny 10 12\n", 0), 0u)
+      << d.report;
+  EXPECT_EQ(d.outcome.kind, DecodeOutcome::Kind::malformed);
+}
+
+TEST(SecondOrderValues, BoustrophedonicQuasiRegularGridIsRefused) {
+  GribRecord r;
+  r.gds = latlon_gds(65535, 2);
+  put_u16(*r.gds, 33, 3);  // PL list at octet 33: rows of 3 and 1 points
+  put_u16(*r.gds, 35, 1);
+  r.bds = general_extended_bds(constant_groups({1, 2, 3, 4}), {.extra_flags = 0x04}, SoExtended{});
+  const BufferedRecord record(r);
+  std::vector<float> values;
+  const DecodeOutcome outcome = unpack_values(record.sections, 4, values);
+  EXPECT_EQ(outcome.kind, DecodeOutcome::Kind::refused);
+  EXPECT_EQ(outcome.problem, "boustrophedonic second-order packing on a quasi-regular grid");
+  // Without the flag the PL rows take the four values.
+  r.bds = general_extended_bds(constant_groups({1, 2, 3, 4}), SoHeader{}, SoExtended{});
+  const BufferedRecord plain(r);
+  EXPECT_TRUE(unpack_values(plain.sections, 4, values).ok());
+  EXPECT_EQ(values, (std::vector<float>{1.0f, 2.0f, 3.0f, 4.0f}));
 }
 
 }  // namespace
