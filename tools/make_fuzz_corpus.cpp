@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "support/grib_builder.h"
+#include "support/packing_builder.h"
+#include "support/second_order_builder.h"
 
 using namespace dovix::test;
 
@@ -82,6 +84,55 @@ int main(int argc, char** argv) {
   GribRecord short_bds = small_latlon(6, 4, 12);
   short_bds.bds_length = static_cast<std::uint32_t>(short_bds.bds.size() - 1);
   seeds.push_back(short_bds.bytes());
+
+  // One record of each other packing, so that the mutations start from their headers.
+  GribRecord harmonics;
+  harmonics.gds = spectral_gds(3, 3, 3);  // 20 reals
+  const std::vector<std::uint64_t> reals = {9, 1, 4, 1, 5, 9, 2, 6, 5, 3,
+                                            5, 8, 9, 7, 9, 3, 2, 3, 8};
+  harmonics.bds = make_spectral_simple_bds(271.5, reals, {.bits_per_value = 11});
+  seeds.push_back(harmonics.bytes());
+  harmonics.bds = make_spectral_complex_bds(-500, 1, {1.5, 0.0, -2.25, 0.0, 0.5, 0.75},
+                                            std::vector<std::uint64_t>(14, 77),
+                                            {.bits_per_value = 9, .binary_scale = -2});
+  seeds.push_back(harmonics.bytes());
+
+  GribRecord ieee = small_latlon(3, 2, 8);
+  ieee.bds = make_ieee_bds({1.0, -2.5, 3.25, 1e-3, 4e4, 0.0}, 1);
+  seeds.push_back(ieee.bytes());
+  ieee.bds = make_ieee_bds({1.0, -2.5, 3.25, 1e-3, 4e4, 0.0}, 2);
+  ieee.bms = make_bms({true, true, true, true, true, true, false, false});
+  ieee.gds = latlon_gds(4, 2);
+  seeds.push_back(ieee.bytes());
+
+  GribRecord matrix = small_latlon(4, 4, 13);
+  matrix.bds =
+      make_extended_bds(std::vector<std::uint64_t>(16, 1000), {.bits_per_value = 13}, 1, 1);
+  seeds.push_back(matrix.bytes());
+
+  // Second order: every variant, spatial differencing, boustrophedonic rows, a bitmap.
+  GribRecord second = small_latlon(4, 3, 8);
+  const std::vector<SoGroup> rows = {
+      {100, 3, {1, 2, 7, 0}}, {90, 0, {0, 0, 0, 0}}, {95, 5, {31, 0, 16, 3}}};
+  const SoHeader scaled{.binary_scale = -2, .reference = 250.0, .first_order_width = 8};
+  second.bds = row_by_row_bds(rows, scaled);
+  seeds.push_back(second.bytes());
+  second.bds = general_wmo_bds(rows, scaled);
+  seeds.push_back(second.bytes());
+  second.bds =
+      constant_width_bds({{100, 5, {1, 2, 7, 0, 4, 4}}, {95, 5, {31, 0, 16, 3, 8, 9}}}, 5, scaled);
+  seeds.push_back(second.bytes());
+  SoExtended spd{.order = 2, .leading = {40, 44}, .bias = -3, .spd_width = 7};
+  SoHeader reversed = scaled;
+  reversed.extra_flags = 0x04;
+  second.bds =
+      general_extended_bds({{2, 2, {0, 1, 3, 2, 1}}, {0, 1, {1, 0, 1, 1, 0}}}, reversed, spd);
+  seeds.push_back(second.bytes());
+  second.bms = make_bms({true, true, false, true, true, true, true, false, true, true, true, true});
+  spd.order = 3;
+  spd.leading = {40, 44, 47};
+  second.bds = general_extended_bds({{1, 2, {0, 1, 3, 2}}, {0, 1, {1, 0, 1}}}, scaled, spd);
+  seeds.push_back(second.bytes());
 
   seeds.push_back(concat(
       {junk(40), small_latlon(2, 2, 8).bytes(), junk(30, 3), bitmap.bytes(), ecmwf.bytes()}));
