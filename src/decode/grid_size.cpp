@@ -2,9 +2,10 @@
 
 #include <cstdio>
 
-#include "decode/bds_fields.h"
 #include "decode/bitmap.h"
-#include "grib/octets.h"
+#include "grib/bds_fields.h"
+#include "grib/bms_fields.h"
+#include "grib/gds_fields.h"
 
 namespace dovix {
 
@@ -18,18 +19,18 @@ std::int64_t at_least_zero(std::int64_t n) {
 
 }  // namespace
 
-GridSize grid_size(const RecordSections& sections, std::int64_t record_number) {
+GridSize grid_size(const RecordSections& sections, std::int64_t record_number, std::FILE* report) {
   const unsigned char* bds = sections.bds;
   const unsigned char* bms = sections.bms;
   const int bits = bds_bits_per_value(bds);
   GridSize grid;
   if (sections.gds) {
-    grid.nx = get_u16(sections.gds + 6);
-    grid.ny = get_u16(sections.gds + 8);
+    grid.nx = gds_nx(sections.gds);
+    grid.ny = gds_ny(sections.gds);
   } else if (bms) {
     // A predefined bitmap is not looked up, so the grid size is unknown: 0 points.
-    const bool predefined = get_u16(bms + 4) != 0;
-    grid.nx = predefined ? 0 : at_least_zero(sections.bms_length * 8 - 48 - bms[3]);
+    const bool predefined = bms_predefined_bitmap(bms) != 0;
+    grid.nx = predefined ? 0 : at_least_zero(sections.bms_length * 8 - 48 - bms_unused_bits(bms));
     grid.ny = 1;
   } else {
     // Without bits per value the BDS tells nothing of the point count: no points.
@@ -41,12 +42,12 @@ GridSize grid_size(const RecordSections& sections, std::int64_t record_number) {
   // With 0 bits per value the BDS holds no count to compare with.
   if (bits == 0) return grid;
   std::int64_t held = bds_value_count(bds);
-  if (bms) held += missing_points(bms + 6, grid.nxny, sections.record_end);
+  if (bms) held += missing_points(bms_bits(bms), grid.nxny, sections.record_end);
   if (held != grid.nxny) {
-    std::fprintf(stderr, "grib header at record %lld: two values of nxny %lld %lld\n",
+    std::fprintf(report, "grib header at record %lld: two values of nxny %lld %lld\n",
                  static_cast<long long>(record_number), static_cast<long long>(held),
                  static_cast<long long>(grid.nxny));
-    std::fprintf(stderr, "   LEN %lld DataStart %d UnusedBits %d #Bits %d\n",
+    std::fprintf(report, "   LEN %lld DataStart %d UnusedBits %d #Bits %d\n",
                  static_cast<long long>(bds_length(bds)), bds_data_start(bds), bds_unused_bits(bds),
                  bits);
     grid.disagrees = true;

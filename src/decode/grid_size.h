@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "grib/record_sections.h"
 
@@ -18,8 +19,8 @@ struct GridSize {
 // Works out nx, ny and nxny: from the GDS, else from the bitmap bits of the BMS (0 for a
 // predefined bitmap), else from the BDS value count (0 with 0 bits per value), ny 1 for
 // the last two. On a disagreement with the points the BDS and BMS hold, writes the
-// two-line report to standard error (with `record_number`) and sets `disagrees`. Reads
+// two-line report to `report` (with `record_number`) and sets `disagrees`. Reads
 // no bitmap bit past sections.record_end.
-GridSize grid_size(const RecordSections& sections, std::int64_t record_number);
+GridSize grid_size(const RecordSections& sections, std::int64_t record_number, std::FILE* report);
 
 }  // namespace dovix

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <string>
+
 namespace dovix {
 
 // Exit statuses of the program.
@@ -8,13 +11,72 @@ inline constexpr int status_no_input = 7;
 inline constexpr int status_failure = 8;
 inline constexpr int status_grid_mismatch = 15;
 
-// Thrown to end the run; the message is already on standard error. Unwinding closes
-// (and so flushes) the dump file, so nothing written before the failure is lost.
-struct RunFailure {
-  int status;
+// Every way a run can end early. The driver alone turns one into its message and status.
+enum class Failure : int {
+  usage,  // the usage text, written by the command-line parser
+  cannot_open_input,
+  cannot_seek_input,
+  not_enough_memory,
+  ran_out_of_memory,
+  memory_problems,
+  cannot_open_dump,
+  ran_out_of_data,
+  missing_record,
+  bad_list_line,
+  missing_end_section,
+  zero_length_record,
+  grid_too_large,
+  input_read_error,
+  list_read_error,
+  dump_write_error,
+  output_write_error,
 };
 
-// Writes the printf-style message to standard error and ends the run with `status`.
-[[noreturn]] void fail(int status, const char* format, ...) __attribute__((format(printf, 2, 3)));
+struct FailureEntry {
+  Failure kind;
+  int status;
+  const char* format;  // printf format of the message on standard error
+};
+
+// The table of failures, in the order of Failure. The manual page's table of statuses and
+// messages is checked against it.
+inline constexpr std::array<FailureEntry, 17> failure_table{{
+    {Failure::usage, status_failure, ""},
+    {Failure::cannot_open_input, status_no_input, "could not open file: %s\n"},
+    {Failure::cannot_seek_input, status_failure, "could not seek in file: %s\n"},
+    {Failure::not_enough_memory, status_failure, "not enough memory\n"},
+    {Failure::ran_out_of_memory, status_failure, "ran out of memory\n"},
+    {Failure::memory_problems, status_failure, "memory problems\n"},
+    {Failure::cannot_open_dump, status_failure, "could not open dump file\n"},
+    {Failure::ran_out_of_data, status_failure, "ran out of data or bad file\n"},
+    {Failure::missing_record, status_failure, "missing GRIB record(s)\n"},
+    {Failure::bad_list_line, status_failure, "bad input from stdin\n"},
+    {Failure::missing_end_section, status_failure,
+     "\n\n    missing end section\n%2x %2x %2x %2x\n"},
+    {Failure::zero_length_record, status_failure, "GRIB record of length 0 at byte %lld\n"},
+    {Failure::grid_too_large, status_failure,
+     "record %lld: %lld grid points, more than a GRIB record can hold\n"},
+    {Failure::input_read_error, status_failure, "error reading %s\n"},
+    {Failure::list_read_error, status_failure, "error reading standard input\n"},
+    {Failure::dump_write_error, status_failure, "error writing %s\n"},
+    {Failure::output_write_error, status_failure, "error writing standard output\n"},
+}};
+
+constexpr const FailureEntry& failure_entry(Failure kind) {
+  return failure_table[static_cast<std::size_t>(kind)];
+}
+
+// Thrown to end the run with `status`; `message` goes to standard error as the run ends.
+// Unwinding closes (and so flushes) the dump file, so nothing written before is lost.
+struct RunFailure {
+  int status;
+  std::string message;
+};
+
+// The message of `kind` with its printf arguments.
+std::string failure_message(Failure kind, ...);
+
+// Ends the run with the message and status of `kind`.
+[[noreturn]] void fail(Failure kind, ...);
 
 }  // namespace dovix

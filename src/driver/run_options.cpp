@@ -19,7 +19,7 @@ namespace {
 
 [[noreturn]] void usage_failure(const char* program) {
   write_usage(stderr, program);
-  throw RunFailure{status_failure};
+  throw RunFailure{failure_entry(Failure::usage).status, ""};
 }
 
 }  // namespace

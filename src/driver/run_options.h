@@ -4,25 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "dump/dump_format.h"
+#include "inventory/listing_mode.h"
+
 namespace dovix {
-
-// Ordered: listings test the mode by comparison (greater than 0 is verbose, and so on).
-enum InventoryMode : int {
-  inventory_matlab_binary = -3,   // -M
-  inventory_matlab_verbose = -2,  // -mv
-  inventory_short = -1,           // -s
-  inventory_regular = 0,
-  inventory_verbose = 1,       // -v
-  inventory_very_verbose = 2,  // -V
-};
-
-enum DumpFormat : int {
-  dump_binary = 0,
-  dump_text = 1,
-  dump_ieee = 2,
-  dump_grib = 3,
-  dump_none = 4,
-};
 
 enum SelectMode : int {
   select_record = 0,    // -d

@@ -1,9 +1,8 @@
 #include "grib/input_reader.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
-
-#include "grib/record_locator.h"
 
 namespace dovix {
 
@@ -12,6 +11,13 @@ namespace {
 constexpr std::int64_t jump_fill = 16 * 1024;
 
 }  // namespace
+
+bool seek_to(std::FILE* file, std::int64_t position) {
+  // `long` is 64 bits on the LP64 hosts this program targets, so positions past 4 GiB
+  // reach std::fseek unchanged; anything it cannot represent is unreachable.
+  if (position < 0 || position > LONG_MAX) return false;
+  return std::fseek(file, static_cast<long>(position), SEEK_SET) == 0;
+}
 
 InputReader::InputReader(std::FILE* file, std::int64_t block)
     : file_(file), block_(static_cast<std::size_t>(block)) {}

@@ -31,4 +31,7 @@ class InputReader {
   bool block_at_end_ = false;    // the file ends at block_start_ + block_fill_
 };
 
+// Positions `file` at an absolute offset; false when the offset cannot be reached.
+bool seek_to(std::FILE* file, std::int64_t position);
+
 }  // namespace dovix

@@ -1,18 +1,10 @@
 #include "grib/record_locator.h"
 
-#include <climits>
 #include <cstdint>
 
 #include "grib/octets.h"
 
 namespace dovix {
-
-bool seek_to(std::FILE* file, std::int64_t position) {
-  // `long` is 64 bits on the LP64 hosts this program targets, so positions past 4 GiB
-  // reach std::fseek unchanged; anything it cannot represent is unreachable.
-  if (position < 0 || position > LONG_MAX) return false;
-  return std::fseek(file, static_cast<long>(position), SEEK_SET) == 0;
-}
 
 std::int64_t seek_grib(InputReader& file, std::int64_t& position, std::int64_t& length,
                        unsigned char* buffer, int window) {

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 #include "grib/input_reader.h"
 
@@ -25,8 +24,5 @@ std::int64_t seek_grib(InputReader& file, std::int64_t& position, std::int64_t& 
 // number of octets read (less than `length` on a short read or a failed seek).
 std::size_t read_grib(InputReader& file, std::int64_t position, std::int64_t length,
                       unsigned char* buffer);
-
-// Positions `file` at an absolute offset; false when the offset cannot be reached.
-bool seek_to(std::FILE* file, std::int64_t position);
 
 }  // namespace dovix

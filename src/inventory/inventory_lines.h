@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "decode/grid_size.h"
-#include "driver/run_options.h"
 #include "grib/record_sections.h"
+#include "inventory/listing_mode.h"
 
 namespace dovix {
 

@@ -1,8 +1,8 @@
 #include "inventory/matlab_listing.h"
 
-#include "inventory/gds_fields.h"
+#include "grib/gds_fields.h"
+#include "grib/pds_fields.h"
 #include "inventory/parameter_names.h"
-#include "inventory/pds_fields.h"
 #include "inventory/time_texts.h"
 
 namespace dovix {

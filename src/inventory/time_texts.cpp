@@ -1,7 +1,7 @@
 #include "inventory/time_texts.h"
 
+#include "grib/pds_fields.h"
 #include "inventory/parameter_names.h"
-#include "inventory/pds_fields.h"
 
 namespace dovix {
 

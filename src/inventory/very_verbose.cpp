@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "decode/ibm2flt.h"
-#include "grib/octets.h"
-#include "inventory/gds_fields.h"
-#include "inventory/pds_fields.h"
+#include "grib/bds_fields.h"
+#include "grib/gds_fields.h"
+#include "grib/pds_fields.h"
 #include "inventory/value_range.h"
 
 namespace dovix {
@@ -18,9 +18,9 @@ double degrees(int millidegrees) {
   return static_cast<double>(millidegrees) * 0.001;
 }
 
-// 1 for grid-point values (BDS flag 0x80 clear), 0 for spherical harmonics.
+// 1 for grid-point values, 0 for spherical harmonics.
 int bds_grid(const unsigned char* bds) {
-  return (bds[3] & 0x80) ? 0 : 1;
+  return bds_spherical_harmonics(bds) ? 0 : 1;
 }
 
 }  // namespace
@@ -66,8 +66,8 @@ void print_value_summary(std::FILE* out, const RecordSections& sections, const f
   const ValueRange range = value_range(values, nxny);
   const unsigned char* bds = sections.bds;
   std::fprintf(out, "  min/max data %g %g  num bits %d  BDS_Ref %g  DecScale %d BinScale %d\n",
-               range.min, range.max, bds[10], ibm2flt(bds + 6), pds_decimal_scale(sections.pds),
-               get_signed16(bds + 4));
+               range.min, range.max, bds_bits_per_value(bds), ibm2flt(bds_reference_octets(bds)),
+               pds_decimal_scale(sections.pds), bds_binary_scale(bds));
 }
 
 }  // namespace dovix

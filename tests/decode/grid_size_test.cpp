@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "buffered_record.h"
-#include "decode/bds_fields.h"
+#include "grib/bds_fields.h"
 #include "support/grib_builder.h"
 
 namespace dovix::test {
@@ -121,7 +121,7 @@ TEST(GridSize, SizesAndDisagreementReports) {
     SCOPED_TRACE(c.name);
     const BufferedRecord record(c.record, c.slack_fill);
     testing::internal::CaptureStderr();
-    const GridSize grid = grid_size(record.sections, 3);
+    const GridSize grid = grid_size(record.sections, 3, stderr);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(grid.nx, c.nx);
     EXPECT_EQ(grid.ny, c.ny);

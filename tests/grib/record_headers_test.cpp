@@ -157,10 +157,10 @@ TEST(RecordHeaders, ReadWhatAWholeReadGivesWhereverTheScanLooks) {
     EXPECT_EQ(at(s, s.record_end), at(p, p.record_end));
 
     testing::internal::CaptureStderr();
-    const GridSize ga = grid_size(s, 3);
+    const GridSize ga = grid_size(s, 3, stderr);
     const std::string report_a = testing::internal::GetCapturedStderr();
     testing::internal::CaptureStderr();
-    const GridSize gb = grid_size(p, 3);
+    const GridSize gb = grid_size(p, 3, stderr);
     const std::string report_b = testing::internal::GetCapturedStderr();
     EXPECT_EQ(ga.nx, gb.nx);
     EXPECT_EQ(ga.ny, gb.ny);

@@ -16,6 +16,12 @@ inline constexpr int grid_polar_stereographic = 5;
 inline int gds_grid_type(const unsigned char* gds) {
   return gds[5];
 }
+inline int gds_nx(const unsigned char* gds) {
+  return get_u16(gds + 6);
+}
+inline int gds_ny(const unsigned char* gds) {
+  return get_u16(gds + 8);
+}
 inline int gds_first_latitude(const unsigned char* gds) {
   return get_signed24(gds + 10);
 }

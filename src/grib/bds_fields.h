@@ -31,6 +31,21 @@ inline int bds_bits_per_value(const unsigned char* bds) {
   return bds[10];
 }
 
+// Flag 0x80 of octet 4: spherical harmonic coefficients rather than grid-point values.
+inline bool bds_spherical_harmonics(const unsigned char* bds) {
+  return (bds[3] & 0x80) != 0;
+}
+
+// The reference value R, an IBM single in octets 7-10.
+inline const unsigned char* bds_reference_octets(const unsigned char* bds) {
+  return bds + 6;
+}
+
+// The packed data of simple packing begins at octet 12 whatever the flags say.
+inline const unsigned char* bds_packed_data(const unsigned char* bds) {
+  return bds + 11;
+}
+
 // The number of values the BDS holds: its data bits less the unused bits, divided by the
 // bits per value and truncated toward zero (negative for a BDS shorter than its data
 // start). 0 when bits per value is 0, where the count is not defined.

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "driver/run_options.h"
+#include "grib/record_loader.h"
+
+namespace dovix {
+
+// Where one record's work writes: its listing, its grid-size report and its dump block.
+struct RecordStreams {
+  std::FILE* out;
+  std::FILE* report;
+  std::FILE* dump;  // null without a dump selection
+};
+
+// One record as the loop found and read it.
+struct FoundRecord {
+  std::int64_t number = 0;
+  std::int64_t position = 0;
+  std::int64_t length = 0;
+  RecordView view;
+};
+
+struct RecordOutcome {
+  bool grid_disagrees = false;
+  bool dumped = false;
+};
+
+// What the loop must read of each record for the work `options` ask for.
+RecordNeed record_need(const RunOptions& options);
+
+// Splits the record, checks its grid size, prints its listing, copies or unpacks and dumps
+// it as `options` ask. `values` is the value array, kept from record to record for its
+// room. A failure throws RunFailure; what the record wrote before it stays written.
+RecordOutcome work_on_record(const RunOptions& options, const FoundRecord& record,
+                             const RecordStreams& streams, std::vector<float>& values);
+
+}  // namespace dovix

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace dovix {
+
+enum DumpFormat : int {
+  dump_binary = 0,
+  dump_text = 1,
+  dump_ieee = 2,
+  dump_grib = 3,
+  dump_none = 4,
+};
+
+}  // namespace dovix
