@@ -3,9 +3,9 @@
 #include <numeric>
 
 #include "decode/bit_span.h"
-#include "decode/second_order_fields.h"
 #include "decode/second_order_groups.h"
 #include "decode/spatial_differencing.h"
+#include "grib/second_order_fields.h"
 
 namespace dovix {
 
