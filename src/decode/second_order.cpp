@@ -3,9 +3,9 @@
 #include <numeric>
 
 #include "decode/bit_span.h"
-#include "decode/second_order_fields.h"
 #include "decode/second_order_groups.h"
 #include "decode/spatial_differencing.h"
+#include "grib/second_order_fields.h"
 
 namespace dovix {
 
@@ -23,7 +23,7 @@ SecondOrderResult write_checked(const BitSpan& bits, std::int64_t position, std:
   std::string problem = check_groups(bits, position, groups, group, count);
   if (!problem.empty()) return failure(std::move(problem));
   integers.resize(static_cast<std::size_t>(count));
-  write_groups(bits, position, groups, group, integers.data());
+  write_groups<0>(bits, position, groups, group, integers.data());
   return {true, {}};
 }
 
@@ -100,18 +100,28 @@ SecondOrderResult general_extended(const BitSpan& bits, std::int64_t expected,
   std::string problem = check_groups(bits, position, groups, group, expected - q);
   if (!problem.empty()) return failure(std::move(problem));
   integers.resize(static_cast<std::size_t>(expected));
-  for (int k = 0; k < q; ++k) {
-    integers[static_cast<std::size_t>(k)] = static_cast<std::int64_t>(bits.get(spd + k * ws, ws));
-  }
-  write_groups(bits, position, groups, group, integers.data() + q);
-  if (q > 0) {
-    // The bias: sign and magnitude in ws bits.
-    const std::uint64_t field = bits.get(spd + q * ws, ws);
-    const std::uint64_t magnitude = ws > 1 ? field & ((~std::uint64_t{0}) >> (65 - ws)) : 0;
-    const bool negative = ws > 0 && (field >> (ws - 1)) != 0;
-    const std::int64_t bias =
-        negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
-    undo_spatial_differencing(integers, q, bias);
+  std::int64_t* x = integers.data();
+  for (int k = 0; k < q; ++k) x[k] = static_cast<std::int64_t>(bits.get(spd + k * ws, ws));
+  // The bias: sign and magnitude in ws bits.
+  const std::uint64_t field = bits.get(spd + q * ws, ws);
+  const std::uint64_t magnitude = ws > 1 ? field & ((~std::uint64_t{0}) >> (65 - ws)) : 0;
+  const bool negative = ws > 0 && (field >> (ws - 1)) != 0;
+  const SpatialDifferencing differencing(
+      q, x,
+      negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude));
+  switch (q) {
+    case 0:
+      write_groups<0>(bits, position, groups, group, x);
+      break;
+    case 1:
+      write_groups<1>(bits, position, groups, group, x + q, differencing);
+      break;
+    case 2:
+      write_groups<2>(bits, position, groups, group, x + q, differencing);
+      break;
+    default:
+      write_groups<3>(bits, position, groups, group, x + q, differencing);
+      break;
   }
   return {true, {}};
 }
@@ -181,6 +191,31 @@ SecondOrderResult secondary_bitmap_variant(const BitSpan& bits, bool constant,
   return write_checked(bits, position, groups, group, expected, integers);
 }
 
+SecondOrderResult decode_variant(std::span<const unsigned char> bds,
+                                 std::span<const std::int64_t> row_lengths,
+                                 std::int64_t expected_count, std::vector<std::int64_t>& integers) {
+  const SecondOrderVariant variant = second_order_variant(bds);
+  if (variant == SecondOrderVariant::refused) return failure("a second-order variant not decoded");
+  if (static_cast<std::int64_t>(bds.size()) < second_order_common_header) {
+    return failure("second-order header past the BDS");
+  }
+  if (expected_count < 0) return failure(count_problem(0, expected_count));
+  const BitSpan bits(bds);
+  switch (variant) {
+    case SecondOrderVariant::general_extended:
+      return general_extended(bits, expected_count, integers);
+    case SecondOrderVariant::row_by_row:
+      return row_by_row(bits, row_lengths, expected_count, integers);
+    case SecondOrderVariant::constant_width:
+    case SecondOrderVariant::general:
+      return secondary_bitmap_variant(bits, variant == SecondOrderVariant::constant_width,
+                                      expected_count, integers);
+    case SecondOrderVariant::refused:
+      break;
+  }
+  return failure("a second-order variant not decoded");
+}
+
 }  // namespace
 
 SecondOrderVariant second_order_variant(std::span<const unsigned char> bds) {
@@ -210,30 +245,9 @@ SecondOrderResult second_order_integers(std::span<const unsigned char> bds,
                                         std::span<const std::int64_t> row_lengths,
                                         std::int64_t expected_count,
                                         std::vector<std::int64_t>& integers) {
-  integers.clear();
-  const SecondOrderVariant variant = second_order_variant(bds);
-  if (variant == SecondOrderVariant::refused) return failure("a second-order variant not decoded");
-  if (static_cast<std::int64_t>(bds.size()) < second_order_common_header) {
-    return failure("second-order header past the BDS");
-  }
-  if (expected_count < 0) return failure(count_problem(0, expected_count));
-  const BitSpan bits(bds);
-  SecondOrderResult result;
-  switch (variant) {
-    case SecondOrderVariant::general_extended:
-      result = general_extended(bits, expected_count, integers);
-      break;
-    case SecondOrderVariant::row_by_row:
-      result = row_by_row(bits, row_lengths, expected_count, integers);
-      break;
-    case SecondOrderVariant::constant_width:
-    case SecondOrderVariant::general:
-      result = secondary_bitmap_variant(bits, variant == SecondOrderVariant::constant_width,
-                                        expected_count, integers);
-      break;
-    case SecondOrderVariant::refused:
-      break;
-  }
+  // `integers` keeps its old contents until the record is found sound: a reused array of the
+  // right size is then written over, not zeroed first.
+  SecondOrderResult result = decode_variant(bds, row_lengths, expected_count, integers);
   if (!result.ok) integers.clear();
   return result;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "decode/bit_span.h"
+#include "decode/spatial_differencing.h"
 
 namespace dovix {
 
@@ -22,9 +23,10 @@ struct SecondOrderGroup {
 inline constexpr std::uint64_t widest_second_order_field = 64;
 
 // Writes the `length` integers of `group` (width at most 64, its bits at `position` and
-// inside `data`) to `out`.
+// inside `data`) to `out`, through spatial differencing of `Order` (0 to 3).
+template <int Order>
 void expand_group(const BitSpan& data, std::int64_t position, const SecondOrderGroup& group,
-                  std::int64_t* out);
+                  std::int64_t* out, SpatialDifferencing& differencing);
 
 // Checks the `groups` groups given by `group(g)` for g = 0 .. groups - 1 whose second-order
 // values begin at bit `position` of `data`: every width at most 64, the lengths adding up
@@ -56,13 +58,14 @@ std::string check_groups(const BitSpan& data, std::int64_t position, std::int64_
   return {};
 }
 
-// Writes the integers of the groups that check_groups accepted to `out`.
-template <class GroupAt>
+// Writes the integers of the groups that check_groups accepted to `out`, spatial
+// differencing of `Order` undone on the way.
+template <int Order, class GroupAt>
 void write_groups(const BitSpan& data, std::int64_t position, std::int64_t groups,
-                  const GroupAt& group, std::int64_t* out) {
+                  const GroupAt& group, std::int64_t* out, SpatialDifferencing differencing = {}) {
   for (std::int64_t g = 0; g < groups; ++g) {
     const SecondOrderGroup x = group(g);
-    expand_group(data, position, x, out);
+    expand_group<Order>(data, position, x, out, differencing);
     out += x.length;
     position += static_cast<std::int64_t>(x.length * x.width);
   }
