@@ -7,6 +7,7 @@
 #include "decode/bitmap.h"
 #include "decode/bitmap_expand.h"
 #include "decode/grid_rows.h"
+#include "decode/scale_integers.h"
 #include "decode/second_order.h"
 #include "decode/value_scaling.h"
 #include "grib/bds_fields.h"
@@ -48,7 +49,9 @@ DecodeOutcome unpack_second_order(const RecordSections& sections, Packing packin
   const std::int64_t coded =
       bitmap ? nxny - missing_points(bitmap, nxny, sections.record_end) : nxny;
 
-  std::vector<std::int64_t> integers;
+  // Kept from record to record for its room, as the value array is: a fresh array for a
+  // large field costs more in page faults and zeroing than its decoding.
+  static std::vector<std::int64_t> integers;
   const SecondOrderResult result = second_order_integers(
       std::span<const unsigned char>(bds, static_cast<std::size_t>(sections.bds_length)),
       row_lengths, coded, integers);
@@ -58,8 +61,7 @@ DecodeOutcome unpack_second_order(const RecordSections& sections, Packing packin
                                     " values for " + std::to_string(coded) + " points");
   }
   const ValueScaling s = value_scaling(sections);
-  for (std::int64_t k = 0; k < coded; ++k)
-    values[k] = s.value(integers[static_cast<std::size_t>(k)]);
+  scale_integers(integers.data(), coded, s.reference, s.scale, values);
   if (bitmap) expand_to_bitmap(values, nxny, coded, bitmap);
   if (reversed) {
     const std::int64_t row_length = rows.points.empty() ? 0 : rows.points.front();

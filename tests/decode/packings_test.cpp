@@ -12,6 +12,7 @@
 #include "decode/grid_size.h"
 #include "decode/missing_value.h"
 #include "decode/packing.h"
+#include "decode/scale_integers.h"
 #include "decode/unpack.h"
 #include "support/grib_builder.h"
 #include "support/packing_builder.h"
@@ -402,6 +403,25 @@ TEST(SecondOrderValues, BoustrophedonicQuasiRegularGridIsRefused) {
   const BufferedRecord plain(r);
   EXPECT_TRUE(unpack_values(plain.sections, 4, values).ok());
   EXPECT_EQ(values, (std::vector<float>{1.0f, 2.0f, 3.0f, 4.0f}));
+}
+
+TEST(ScaleIntegers, SixtyFourBitIntegersRoundAsTheRuleSays) {
+  // The fast path holds -2^51 <= x < 2^51; past it every value takes the plain conversion.
+  // Integers whose double is inexact (2^53 + 1) and negative ones (spatial differencing).
+  const std::int64_t edge = std::int64_t{1} << 51;
+  for (const std::vector<std::int64_t>& ints :
+       {std::vector<std::int64_t>{0, 1, -1, 3653, -302, edge - 1, -edge, 123456789},
+        std::vector<std::int64_t>{5, edge, -edge - 1, (std::int64_t{1} << 53) + 1, INT64_MIN,
+                                  INT64_MAX, 7, 8, 9}}) {
+    std::vector<float> out(ints.size());
+    scale_integers(ints.data(), static_cast<std::int64_t>(ints.size()), 268.892822265625, 0x1p-11,
+                   out.data());
+    for (std::size_t i = 0; i < ints.size(); ++i) {
+      SCOPED_TRACE(ints[i]);
+      EXPECT_EQ(out[i],
+                static_cast<float>(268.892822265625 + 0x1p-11 * static_cast<double>(ints[i])));
+    }
+  }
 }
 
 }  // namespace
