@@ -24,7 +24,7 @@ struct Truncation {
 };
 
 Truncation truncation(const unsigned char* gds) {
-  return {gds_nx(gds), gds_ny(gds), gds_truncation_m(gds)};
+  return {gds_j(gds), gds_k(gds), gds_m(gds)};
 }
 
 // Coefficients stored beyond the BDS are not read: the packed octets end with the BDS.

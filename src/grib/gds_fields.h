@@ -22,6 +22,15 @@ inline int gds_nx(const unsigned char* gds) {
 inline int gds_ny(const unsigned char* gds) {
   return get_u16(gds + 8);
 }
+// Octet 4: NV, the number of vertical coordinates (4-octet IBM floats).
+inline int gds_vertical_coordinates(const unsigned char* gds) {
+  return gds[3];
+}
+// Octet 5: the octet of the first vertical coordinate (NV > 0) or of the PL list; 0 or 255
+// when there is neither.
+inline int gds_pv_pl_location(const unsigned char* gds) {
+  return gds[4];
+}
 inline int gds_first_latitude(const unsigned char* gds) {
   return get_signed24(gds + 10);
 }
@@ -64,19 +73,15 @@ inline bool gds_south_pole(const unsigned char* gds) {
   return (gds[26] & 0x80) != 0;
 }
 
-// Spherical-harmonic grids (types 50, 60, 70, 80): the truncation J, K, M in octets 7-8,
-// 9-10 and 11-12 (J and K are where nx and ny are on other grids).
-inline int gds_truncation_m(const unsigned char* gds) {
+// Spherical harmonics: the pentagonal resolution J, K, M.
+inline int gds_j(const unsigned char* gds) {
+  return get_u16(gds + 6);
+}
+inline int gds_k(const unsigned char* gds) {
+  return get_u16(gds + 8);
+}
+inline int gds_m(const unsigned char* gds) {
   return get_u16(gds + 10);
-}
-
-// Octet 4: NV, the number of vertical coordinates (4 octets each); octet 5: the octet where
-// they begin, or the PL list when NV is 0 (255: neither).
-inline int gds_vertical_coordinates(const unsigned char* gds) {
-  return gds[3];
-}
-inline int gds_pv_pl_location(const unsigned char* gds) {
-  return gds[4];
 }
 
 }  // namespace dovix

@@ -1,4 +1,4 @@
-#include "decode/grid_rows.h"
+#include "decode/stored_rows.h"
 
 #include "grib/gds_fields.h"
 
@@ -10,8 +10,8 @@ constexpr int varies = 65535;
 
 }  // namespace
 
-GridRows grid_rows(const RecordSections& sections) {
-  GridRows rows;
+StoredRows stored_rows(const RecordSections& sections) {
+  StoredRows rows;
   const unsigned char* gds = sections.gds;
   if (!gds) return rows;
   const int nx = gds_nx(gds), ny = gds_ny(gds);
@@ -34,7 +34,7 @@ GridRows grid_rows(const RecordSections& sections) {
   return rows;
 }
 
-std::vector<std::int64_t> coded_per_row(const GridRows& rows, const unsigned char* bitmap) {
+std::vector<std::int64_t> coded_per_row(const StoredRows& rows, const unsigned char* bitmap) {
   if (!bitmap) return rows.points;
   std::vector<std::int64_t> coded;
   coded.reserve(rows.points.size());
