@@ -26,6 +26,70 @@ GribRecord small_latlon(int nx, int ny, int bits) {
   return r;
 }
 
+// A smooth field of nx x ny integers.
+std::vector<std::int64_t> smooth_integers(int nx, int ny) {
+  std::vector<std::int64_t> ints;
+  for (int j = 0; j < ny; ++j) {
+    for (int i = 0; i < nx; ++i) ints.push_back(500 + 7 * i + 3 * j * j + (i * j) % 5);
+  }
+  return ints;
+}
+
+// The second-order records of every variant: general extended with each order of spatial
+// differencing (boustrophedonic, with a bitmap), row by row, constant width, general (WMO),
+// and a general extended header whose group count (octet 21) runs far past the record.
+std::vector<Octets> second_order_seeds() {
+  std::vector<Octets> seeds;
+  const SoHeader header{.binary_scale = -2, .reference = 12.5, .first_order_width = 12};
+  for (const int order : {0, 1, 2, 3}) {
+    GribRecord r = small_latlon(6, 4, 12);
+    SoExtended extended;
+    const auto groups = encode_groups(smooth_integers(6, 4), order, {5, 3, 7}, extended);
+    extended.spd_width = 14;
+    SoHeader h = header;
+    if (order == 2) h.extra_flags = 0x04;
+    r.bds = general_extended_bds(groups, h, extended);
+    seeds.push_back(r.bytes());
+  }
+  GribRecord masked = small_latlon(5, 5, 7);
+  std::vector<bool> bits(25);
+  std::vector<std::int64_t> present;
+  for (int i = 0; i < 25; ++i) {
+    bits[i] = i % 4 != 1;
+    if (bits[i]) present.push_back(40 + i * i);
+  }
+  masked.bms = make_bms(bits);
+  SoExtended extended;
+  const auto masked_groups = encode_groups(present, 1, {4, 6}, extended);
+  masked.bds = general_extended_bds(masked_groups, header, extended);
+  seeds.push_back(masked.bytes());
+
+  // Rows of 6 points; groups of 4, 2 and 6 values for the WMO variants.
+  std::vector<SoGroup> rows, groups;
+  for (std::uint64_t row = 0; row < 4; ++row) {
+    rows.push_back({100 + row, static_cast<int>(row + 1), {0, 1, 0, 1, 1, 0}});
+  }
+  groups = {{7, 3, {0, 1, 2, 3}}, {9, 3, {7, 7}}, {1, 3, {0, 0, 0, 1, 5, 6}}};
+  GribRecord by_rows = small_latlon(6, 4, 12);
+  by_rows.bds = row_by_row_bds(rows, header);
+  seeds.push_back(by_rows.bytes());
+  GribRecord constant = small_latlon(6, 2, 12);
+  constant.bds = constant_width_bds(groups, 3, header);
+  seeds.push_back(constant.bytes());
+  GribRecord general = small_latlon(3, 4, 12);
+  groups[1].width = 5;
+  groups[2].width = 0;
+  groups[2].values.assign(6, 0);
+  general.bds = general_wmo_bds(groups, header);
+  seeds.push_back(general.bytes());
+
+  GribRecord claims = small_latlon(6, 4, 12);
+  claims.bds = general_extended_bds({{3, 2, {1, 2, 3}}}, header, {});
+  claims.bds[20] = 0x40;
+  seeds.push_back(claims.bytes());
+  return seeds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,6 +200,8 @@ int main(int argc, char** argv) {
 
   seeds.push_back(concat(
       {junk(40), small_latlon(2, 2, 8).bytes(), junk(30, 3), bitmap.bytes(), ecmwf.bytes()}));
+
+  for (Octets& seed : second_order_seeds()) seeds.push_back(std::move(seed));
 
   int n = 0;
   for (const Octets& seed : seeds) {
