@@ -2,7 +2,8 @@
 # Cross-checks the inventory of every GRIB file in ../shared/data (beside the repository)
 # against ecCodes' grib_get: date, parameter, level, grid size and type, minimum and maximum;
 # then every value of every record that is not simple grid-point packing, and of ecCodes'
-# re-encodings of simple records in the other packings, against ecCodes' values.
+# re-encodings of simple records in the other packings, against ecCodes' values; then the
+# values of quasi-regular grids and the framing of records past 8 MiB.
 # usage: .ci/conformance.sh [path of the dovix binary, default build/dovix]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,3 +21,4 @@ fi
 
 python3 conformance/compare_with_eccodes.py "$dovix" "$data"
 /usr/bin/python3 conformance/compare_values_with_eccodes.py "$dovix" "$data"
+/usr/bin/python3 conformance/compare_grids_and_framing.py "$dovix" "$data"

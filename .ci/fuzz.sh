@@ -23,6 +23,10 @@ for target in grib_file command_line second_order; do
   corpus=$target
   [ "$target" = second_order ] && corpus=grib_file
   cp fuzz/corpus/$corpus/* "$work/$target/"
+  # Real records of every kind, taken from the shared data at run time (never committed).
+  if [ $corpus = grib_file ] && [ -d ../shared/data/real ]; then
+    python3 fuzz/real_seeds.py "$work/$target" ../shared/data/real/*
+  fi
   echo "== fuzz_$target for ${seconds}s"
   if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       build-fuzz/fuzz/fuzz_$target "$work/$target" -max_total_time="$seconds" -timeout=20 \

@@ -177,8 +177,8 @@ def value_reason(e, d, value):
                     e["numberOfCodedValues"], e["numberOfDataPoints"], e["missingValue"]))
     if d.get("mismatch"):
         return "nx*ny disagrees with the packed value count (reported, status 15)"
-    if found(e["bitsPerValue"]) and int(e["bitsPerValue"]) > 31:
-        return "more than 31 bits per value, beyond the 32-bit signed unpacking accumulator"
+    if found(e["bitsPerValue"]) and int(e["bitsPerValue"]) > 64:
+        return "more than 64 bits per value: no integer holds one, dovix's points are missing"
     return None
 
 

@@ -1,7 +1,7 @@
 // Fuzzes the command line together with the inventory list read under -i. The input is
 // arguments separated by NUL octets, then (after an empty argument) standard input. The
-// GRIB file is fixed: a private copy of the shipped sample. Dump file names are kept
-// inside the private directory so that a run never writes where the input says.
+// GRIB input is fixed: the shipped sample, read from memory. Dump file names are replaced
+// by the null device so that a run never writes where the input says.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace dovix::fuzz;
   set_up_once();
-  static const std::string sample = copy_into_work_directory(DOVIX_SAMPLE_FILE);
+  static const std::vector<std::uint8_t> sample = read_file(DOVIX_SAMPLE_FILE);
   const char* p = reinterpret_cast<const char*>(data);
   const char* end = p + size;
   std::vector<std::string> args;
@@ -27,16 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     p = stop < end ? stop + 1 : end;
     if (arg.empty()) break;
     if (!args.empty() && args.back() == "-o") {
-      arg = "dump.out";
+      arg = null_sink;
     } else if (arg[0] != '-' && !has_file) {
-      arg = sample;  // the first plain argument is the GRIB file
+      arg = "sample.grb";  // the first plain argument is the GRIB file
       has_file = true;
     }
     args.push_back(arg);
     if (args.size() > 64) break;
   }
-  const std::string input = work_directory() + "/stdin.txt";
-  write_octets(input, reinterpret_cast<const std::uint8_t*>(p), static_cast<std::size_t>(end - p));
-  run(args, input);
+  run(args, {reinterpret_cast<const char*>(sample.data()), sample.size()},
+      {p, static_cast<std::size_t>(end - p)});
   return 0;
 }

@@ -26,18 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       {"-ppos"},
   };
   const unsigned pick = data[0];
-  const std::string file = work_directory() + "/input.grb";
-  const std::string list = work_directory() + "/list.txt";
-  write_octets(file, data + 1, size - 1);
   // Under -i the records are picked by the positions the first records would have.
-  static const char kList[] = "1:0\n2:100\n3:2000:\n1:0\n";
-  write_octets(list, reinterpret_cast<const std::uint8_t*>(kList), sizeof kList - 1);
+  static const char list[] = "1:0\n2:100\n3:2000:\n1:0\n";
 
-  std::vector<std::string> args = {file};
+  std::vector<std::string> args = {"input.grb"};
   if (const char* mode = modes[pick % 6]) args.push_back(mode);
   for (const std::string& a : dumps[(pick / 6) % dumps.size()]) args.push_back(a);
   args.push_back("-o");
-  args.push_back(work_directory() + "/dump.out");
-  run(args, list);
+  args.push_back(null_sink);
+  run(args, {reinterpret_cast<const char*>(data + 1), size - 1}, {list, sizeof list - 1});
   return 0;
 }

@@ -4,54 +4,60 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <stdexcept>
 
 #include "driver/dovix_main.h"
 
 namespace dovix::fuzz {
 
 namespace {
-std::string directory;
+
+int last = -1;
+
+// A read-only memory stream over `octets`; an empty one still needs a buffer to open.
+std::FILE* memory_stream(std::string_view octets) {
+  static char empty[1];
+  std::FILE* f = octets.empty() ? fmemopen(empty, 0, "rb")
+                                : fmemopen(const_cast<char*>(octets.data()), octets.size(), "rb");
+  if (!f) std::abort();
+  return f;
 }
 
+}  // namespace
+
 void set_up_once() {
-  if (!directory.empty()) return;
+  static bool done = false;
+  if (done) return;
+  done = true;
   char pattern[] = "/tmp/dovix-fuzz-XXXXXX";
   if (!mkdtemp(pattern)) std::abort();
-  directory = pattern;
   if (chdir(pattern) != 0) std::abort();
   if (!std::freopen("/dev/null", "w", stdout)) std::abort();
 }
 
-const std::string& work_directory() {
-  return directory;
-}
-
-std::string copy_into_work_directory(const std::string& path) {
+std::vector<std::uint8_t> read_file(const std::string& path) {
   std::FILE* in = std::fopen(path.c_str(), "rb");
   if (!in) std::abort();
   std::vector<std::uint8_t> octets;
   int c;
   while ((c = std::fgetc(in)) != EOF) octets.push_back(static_cast<std::uint8_t>(c));
   std::fclose(in);
-  const std::string copy = directory + "/sample.grb";
-  write_octets(copy, octets.data(), octets.size());
-  return copy;
+  return octets;
 }
 
-void write_octets(const std::string& path, const std::uint8_t* data, std::size_t size) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) std::abort();
-  if (size) std::fwrite(data, 1, size, f);
-  std::fclose(f);
-}
-
-int run(const std::vector<std::string>& args, const std::string& stdin_path) {
-  if (!std::freopen(stdin_path.c_str(), "r", stdin)) std::abort();
+int run(const std::vector<std::string>& args, std::string_view input, std::string_view list) {
   std::vector<const char*> argv = {"dovix"};
   for (const std::string& a : args) argv.push_back(a.c_str());
   argv.push_back(nullptr);
-  return dovix_main(static_cast<int>(argv.size() - 1), argv.data());
+  std::FILE* in = memory_stream(input);
+  std::FILE* lines = memory_stream(list);
+  last = dovix_main(static_cast<int>(argv.size() - 1), argv.data(), in, lines);
+  std::fclose(in);
+  std::fclose(lines);
+  return last;
+}
+
+int last_status() {
+  return last;
 }
 
 }  // namespace dovix::fuzz

@@ -1,28 +1,33 @@
 #pragma once
 
 // Shared set-up of the fuzz targets: each run of the program happens in-process through
-// dovix_main, with standard output discarded and files kept in a private directory.
+// dovix_main, over memory streams: the GRIB input and the inventory list are read from
+// memory, standard output is discarded and dumps go to /dev/null, so a run touches no
+// file but the null device.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dovix::fuzz {
 
-// Creates the private working directory, sends standard output to /dev/null.
+// Where dumps go: nothing written there is kept.
+inline constexpr const char* null_sink = "/dev/null";
+
+// Enters a private working directory (a dump without -o lands there) and sends standard
+// output to /dev/null.
 void set_up_once();
 
-// The private directory (the dump file named "dump" lands there).
-const std::string& work_directory();
+// The octets of the file at `path`.
+std::vector<std::uint8_t> read_file(const std::string& path);
 
-// Copies the file at `path` into the private directory; returns the copy's path.
-std::string copy_into_work_directory(const std::string& path);
+// Runs the program with `args` (argument 0 added; the GRIB file name among them only names
+// the input), reading the GRIB input from `input` and the inventory list from `list`.
+int run(const std::vector<std::string>& args, std::string_view input, std::string_view list);
 
-// Writes `size` octets to `path`.
-void write_octets(const std::string& path, const std::uint8_t* data, std::size_t size);
-
-// Runs the program with `args` (argument 0 added) and `stdin_path` as standard input.
-int run(const std::vector<std::string>& args, const std::string& stdin_path);
+// The exit status of the last run (-1 before the first), for the corpus replay.
+int last_status();
 
 }  // namespace dovix::fuzz

@@ -203,6 +203,50 @@ int main(int argc, char** argv) {
 
   for (Octets& seed : second_order_seeds()) seeds.push_back(std::move(seed));
 
+  // Quasi-regular grids: a reduced Gaussian grid with a bitmap (one bit per point), its
+  // list after two vertical coordinates, a Gaussian sub-area, a list past the GDS and a
+  // list of no points.
+  std::vector<bool> reduced_bits(12);
+  std::vector<std::uint64_t> reduced_present;
+  for (int i = 0; i < 12; ++i) {
+    reduced_bits[i] = i % 4 != 1;
+    if (reduced_bits[i]) reduced_present.push_back(static_cast<std::uint64_t>(3 * i));
+  }
+  GribRecord reduced;
+  reduced.gds = quasi_regular_gds(gaussian_gds(0, 0, 2), {2, 4, 4, 2});
+  reduced.bms = make_bms(reduced_bits);
+  BdsFields rf;
+  rf.bits_per_value = 6;
+  reduced.bds = make_bds(reduced_present, rf);
+  seeds.push_back(reduced.bytes());
+  GribRecord vertical = reduced;
+  vertical.gds = quasi_regular_gds(latlon_gds(0, 0), {2, 4, 4, 2}, 2, true);
+  seeds.push_back(vertical.bytes());
+  GribRecord subarea;
+  subarea.gds =
+      quasi_regular_gds(gaussian_gds(0, 0, 2, 88572, 36233, -88572, 46185), {20, 40, 360});
+  subarea.bds = make_bds(std::vector<std::uint64_t>(11, 7), BdsFields{});
+  seeds.push_back(subarea.bytes());
+  GribRecord pl_past = reduced;
+  pl_past.gds->resize(38);
+  seeds.push_back(pl_past.bytes());
+  GribRecord pl_empty = reduced;
+  pl_empty.gds = quasi_regular_gds(gaussian_gds(0, 0, 2), {0, 0});
+  seeds.push_back(pl_empty.bytes());
+
+  // The large-record coding: a short record coded so, then lengths past the file and
+  // before the sections.
+  GribRecord large = small_latlon(6, 4, 12);
+  large.large_record_coding = true;
+  seeds.push_back(concat({large.bytes(), bitmap.bytes()}));
+  GribRecord large_past = small_latlon(6, 4, 12);
+  large_past.total_length = 0x800000 | 300;
+  seeds.push_back(large_past.bytes());
+  GribRecord large_early = small_latlon(6, 4, 12);
+  large_early.total_length = 0x800001;
+  large_early.bds_length = 119;
+  seeds.push_back(large_early.bytes());
+
   int n = 0;
   for (const Octets& seed : seeds) {
     for (const int pick : {0, 9, 21, 33, 45}) {

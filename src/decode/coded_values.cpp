@@ -58,7 +58,7 @@ std::int64_t coded_value_count(const RecordSections& sections) {
   const unsigned char* bds = sections.bds;
   switch (packing_of(bds)) {
     case Packing::simple:
-      return bds_bits_per_value(bds) == 0 ? -1 : bds_value_count(bds);
+      return bds_bits_per_value(bds) == 0 ? -1 : bds_value_count(bds, sections.bds_length);
     case Packing::spectral_simple: {
       const std::int64_t packed = packed_count(sections, 16);
       return packed < 0 ? -1 : packed + 1;

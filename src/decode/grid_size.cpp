@@ -4,11 +4,13 @@
 
 #include "decode/bitmap.h"
 #include "decode/coded_values.h"
+#include "decode/grid_points.h"
 #include "decode/packing.h"
 #include "decode/spectral.h"
 #include "grib/bds_fields.h"
 #include "grib/bms_fields.h"
 #include "grib/gds_fields.h"
+#include "grib/pl_list.h"
 
 namespace dovix {
 
@@ -48,6 +50,13 @@ GridSize grid_size(const RecordSections& sections, std::int64_t record_number, s
   if (packing == Packing::spectral_simple || packing == Packing::spectral_complex) {
     const std::int64_t reals = spectral_coefficient_count(sections);
     if (reals >= 0) grid.nxny = reals;
+  } else if (sections.gds && gds_quasi_regular(sections.gds)) {
+    const QuasiRegularGrid quasi = quasi_regular_points(sections, coded);
+    grid.quasi_regular = true;
+    grid.nxny = quasi.points;
+    grid.rows = quasi.rows;
+    grid.fault = quasi.fault;
+    if (grid.fault != GridFault::none) return grid;
   }
 
   // Without a count of its own (0 bits per value, a refused packing) there is no check.
@@ -59,8 +68,8 @@ GridSize grid_size(const RecordSections& sections, std::int64_t record_number, s
                  static_cast<long long>(record_number), static_cast<long long>(held),
                  static_cast<long long>(grid.nxny));
     std::fprintf(report, "   LEN %lld DataStart %d UnusedBits %d #Bits %d\n",
-                 static_cast<long long>(bds_length(bds)), bds_data_start(bds), bds_unused_bits(bds),
-                 bits);
+                 static_cast<long long>(sections.bds_length), bds_data_start(bds),
+                 bds_unused_bits(bds), bits);
     grid.disagrees = true;
   }
   return grid;

@@ -6,9 +6,9 @@
 
 #include "decode/bitmap.h"
 #include "decode/bitmap_expand.h"
-#include "decode/stored_rows.h"
 #include "decode/scale_integers.h"
 #include "decode/second_order.h"
+#include "decode/stored_rows.h"
 #include "decode/value_scaling.h"
 #include "grib/bds_fields.h"
 #include "grib/bms_fields.h"
@@ -27,7 +27,7 @@ DecodeOutcome unpack_second_order(const RecordSections& sections, Packing packin
                                   std::int64_t nxny) {
   const unsigned char* bds = sections.bds;
   const unsigned char* bitmap = sections.bms ? bms_bits(sections.bms) : nullptr;
-  const StoredRows rows = stored_rows(sections);
+  const StoredRows rows = stored_rows(sections, nxny);
   const bool reversed = boustrophedonic(bds);
   if (reversed && rows.quasi_regular) {
     return DecodeOutcome::refused("boustrophedonic second-order packing on a quasi-regular grid");

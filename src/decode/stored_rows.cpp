@@ -1,35 +1,38 @@
 #include "decode/stored_rows.h"
 
+#include "decode/grid_points.h"
 #include "grib/gds_fields.h"
+#include "grib/pl_list.h"
 
 namespace dovix {
 
-namespace {
-
-constexpr int varies = 65535;
-
-}  // namespace
-
-StoredRows stored_rows(const RecordSections& sections) {
+StoredRows stored_rows(const RecordSections& sections, std::int64_t points) {
   StoredRows rows;
   const unsigned char* gds = sections.gds;
   if (!gds) return rows;
-  const int nx = gds_nx(gds), ny = gds_ny(gds);
-  if (nx != varies && ny != varies) {
+  if (!gds_quasi_regular(gds)) {
+    const int nx = gds_nx(gds), ny = gds_ny(gds);
     const bool by_column = gds_scanning_mode(gds) & 0x20;
     rows.points.assign(static_cast<std::size_t>(by_column ? nx : ny), by_column ? ny : nx);
     rows.known = true;
     return rows;
   }
   rows.quasi_regular = true;
-  // The PL list follows the NV vertical coordinates; octet 5 gives where they begin.
-  const int nv = gds_vertical_coordinates(gds), location = gds_pv_pl_location(gds);
-  const std::int64_t first =
-      (location == 0 || location == 255 ? 33 : location) + 4 * std::int64_t{nv};
-  const std::int64_t count = nx == varies ? ny : nx;
-  if (first - 1 + 2 * count > sections.gds_length) return rows;
-  rows.points.reserve(static_cast<std::size_t>(count));
-  for (std::int64_t k = 0; k < count; ++k) rows.points.push_back(get_u16(gds + first - 1 + 2 * k));
+  const PlList pl = gds_pl_list(gds, sections.gds_length);
+  if (!pl.fits) return rows;
+  rows.points.reserve(static_cast<std::size_t>(pl.rows));
+  for (std::int64_t k = 0; k < pl.rows; ++k) rows.points.push_back(pl_row(gds, pl, k));
+  if (pl_sum(gds, pl) != points) {
+    // The list gives whole latitude circles: the rows are those of the sub-area.
+    const std::int64_t first = gds_first_longitude(gds), last = gds_last_longitude(gds);
+    std::vector<std::int64_t> subarea;
+    std::int64_t sum = 0;
+    for (const std::int64_t circle : rows.points) {
+      subarea.push_back(subarea_row_points(circle, first, last));
+      sum += subarea.back();
+    }
+    if (sum == points) rows.points = std::move(subarea);
+  }
   rows.known = true;
   return rows;
 }

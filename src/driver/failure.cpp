@@ -2,13 +2,14 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <iterator>
 
 namespace dovix {
 
 namespace {
 
 static_assert([] {
-  for (std::size_t i = 0; i < failure_table.size(); ++i) {
+  for (std::size_t i = 0; i < std::size(failure_table); ++i) {
     if (static_cast<std::size_t>(failure_table[i].kind) != i) return false;
   }
   return true;

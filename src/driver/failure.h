@@ -1,6 +1,6 @@
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <string>
 
 namespace dovix {
@@ -20,6 +20,7 @@ enum class Failure : int {
   ran_out_of_memory,
   memory_problems,
   cannot_open_dump,
+  dump_is_grib_file,
   ran_out_of_data,
   missing_record,
   bad_list_line,
@@ -30,6 +31,10 @@ enum class Failure : int {
   list_read_error,
   dump_write_error,
   output_write_error,
+  large_record_past_file,
+  large_record_before_sections,
+  pl_list_past_gds,
+  pl_list_empty,
   values_not_decoded,
   bad_data_section,
 };
@@ -42,7 +47,7 @@ struct FailureEntry {
 
 // The table of failures, in the order of Failure. The manual page's table of statuses and
 // messages is checked against it.
-inline constexpr std::array<FailureEntry, 19> failure_table{{
+inline constexpr FailureEntry failure_table[] = {
     {Failure::usage, status_failure, ""},
     {Failure::cannot_open_input, status_no_input, "could not open file: %s\n"},
     {Failure::cannot_seek_input, status_failure, "could not seek in file: %s\n"},
@@ -50,6 +55,7 @@ inline constexpr std::array<FailureEntry, 19> failure_table{{
     {Failure::ran_out_of_memory, status_failure, "ran out of memory\n"},
     {Failure::memory_problems, status_failure, "memory problems\n"},
     {Failure::cannot_open_dump, status_failure, "could not open dump file\n"},
+    {Failure::dump_is_grib_file, status_failure, "dump file is the GRIB file: %s\n"},
     {Failure::ran_out_of_data, status_failure, "ran out of data or bad file\n"},
     {Failure::missing_record, status_failure, "missing GRIB record(s)\n"},
     {Failure::bad_list_line, status_failure, "bad input from stdin\n"},
@@ -62,10 +68,18 @@ inline constexpr std::array<FailureEntry, 19> failure_table{{
     {Failure::list_read_error, status_failure, "error reading standard input\n"},
     {Failure::dump_write_error, status_failure, "error writing %s\n"},
     {Failure::output_write_error, status_failure, "error writing standard output\n"},
+    {Failure::large_record_past_file, status_failure,
+     "record %lld at byte %lld: large-record length %lld goes past the end of the file\n"},
+    {Failure::large_record_before_sections, status_failure,
+     "record %lld at byte %lld: large-record length %lld ends before its sections\n"},
+    {Failure::pl_list_past_gds, status_failure,
+     "record %lld: the PL list of the quasi-regular grid runs past the GDS\n"},
+    {Failure::pl_list_empty, status_failure,
+     "record %lld: the PL list of the quasi-regular grid holds no points\n"},
     // A listing writes the first and goes on; a value dump ends with it.
     {Failure::values_not_decoded, status_failure, "record %lld: values not decoded: %s\n"},
     {Failure::bad_data_section, status_failure, "record %lld: bad data section: %s\n"},
-}};
+};
 
 constexpr const FailureEntry& failure_entry(Failure kind) {
   return failure_table[static_cast<std::size_t>(kind)];

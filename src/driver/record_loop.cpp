@@ -8,10 +8,11 @@
 
 #include "driver/failure.h"
 #include "driver/inventory_list.h"
+#include "driver/record_search.h"
 #include "driver/record_work.h"
+#include "driver/same_file.h"
 #include "grib/input_reader.h"
 #include "grib/record_loader.h"
-#include "grib/record_locator.h"
 
 namespace dovix {
 
@@ -24,11 +25,12 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-[[noreturn]] void zero_length_record(std::int64_t position) {
-  fail(Failure::zero_length_record, static_cast<long long>(position));
-}
-
 File open_dump_file(const RunOptions& options) {
+  // Opening the GRIB file itself for the dump would truncate it (or grow it while it is
+  // read, with -append).
+  if (same_file(options.dump_file_name, *options.grib_file_name)) {
+    fail(Failure::dump_is_grib_file, options.dump_file_name.c_str());
+  }
   const bool text = options.dump_format == dump_text;
   const char* mode = options.append_dump ? (text ? "a" : "ab") : (text ? "w" : "wb");
   File dump(std::fopen(options.dump_file_name.c_str(), mode));
@@ -46,8 +48,8 @@ RecordBuffer make_record_buffer() {
 
 void list_positions(InputReader& input, std::int64_t position, RecordBuffer& buffer) {
   std::int64_t length = 0;
-  while (seek_grib(input, position, length, buffer.data(), search_window) >= 0) {
-    if (length == 0) zero_length_record(position);
+  for (std::int64_t number = 1;
+       find_record(input, position, length, buffer.data(), search_window, number) >= 0; ++number) {
     std::printf("%lld\n", static_cast<long long>(position));
     position += length;
   }
@@ -79,10 +81,9 @@ int run_records(const RunOptions& options, std::FILE* input, std::FILE* list) {
   }
 
   for (std::int64_t k = 1; k < options.dump_record; ++k) {
-    if (seek_grib(reader, record_position, record_length, buffer.data(), search_window) < 0) {
+    if (find_record(reader, record_position, record_length, buffer.data(), search_window, k) < 0) {
       fail(Failure::ran_out_of_data);
     }
-    if (record_length == 0) zero_length_record(record_position);
     record_position += record_length;
   }
   if (options.dump_record > 0) record_number += options.dump_record - 1;
@@ -110,11 +111,11 @@ int run_records(const RunOptions& options, std::FILE* input, std::FILE* list) {
       record_position = entry.record_position;
     }
 
-    if (seek_grib(reader, record_position, record_length, buffer.data(), search_window) < 0) {
+    if (find_record(reader, record_position, record_length, buffer.data(), search_window,
+                    record_number) < 0) {
       if (options.select_mode == select_scan) break;
       fail(Failure::missing_record);
     }
-    if (record_length == 0) zero_length_record(record_position);
 
     FoundRecord record{record_number, record_position, record_length, {}};
     try {

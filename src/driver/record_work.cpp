@@ -19,6 +19,18 @@ namespace dovix {
 
 namespace {
 
+// A quasi-regular grid whose PL list gives no point count is a malformed record.
+void report_grid_fault(const GridSize& grid, std::int64_t record_number) {
+  switch (grid.fault) {
+    case GridFault::pl_list_past_gds:
+      fail(Failure::pl_list_past_gds, static_cast<long long>(record_number));
+    case GridFault::pl_list_empty:
+      fail(Failure::pl_list_empty, static_cast<long long>(record_number));
+    case GridFault::none:
+      break;
+  }
+}
+
 bool dumps_values(const RunOptions& options) {
   return options.dump_selection_active() && options.dump_format != dump_grib;
 }
@@ -79,6 +91,7 @@ RecordOutcome work_on_record(const RunOptions& options, const FoundRecord& recor
   RecordOutcome outcome;
 
   const GridSize grid = grid_size(sections, record.number, streams.report);
+  report_grid_fault(grid, record.number);
   outcome.grid_disagrees = grid.disagrees;
   print_listing(options, streams.out, sections, record, grid);
 

@@ -18,8 +18,8 @@ void write_binary_dump(std::FILE* dump, const float* values, const GridSize& gri
   const std::int64_t octets = grid.nxny * 4;
   if (headers) write_word(dump, octets);
   if (grid_size_words) {
-    write_word(dump, grid.nx);
-    write_word(dump, grid.ny);
+    write_word(dump, dump_nx(grid));
+    write_word(dump, dump_ny(grid));
   }
   if (grid.nxny > 0) std::fwrite(values, sizeof *values, static_cast<std::size_t>(grid.nxny), dump);
   if (headers) write_word(dump, octets);

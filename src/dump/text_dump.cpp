@@ -6,8 +6,8 @@ namespace dovix {
 
 void write_text_dump(std::FILE* dump, const float* values, const GridSize& grid, bool headers) {
   if (headers) {
-    std::fprintf(dump, "%lld %lld\n", static_cast<long long>(grid.nx),
-                 static_cast<long long>(grid.ny));
+    std::fprintf(dump, "%lld %lld\n", static_cast<long long>(dump_nx(grid)),
+                 static_cast<long long>(dump_ny(grid)));
   }
   // The lines of many values go to the stream in one block write.
   char block[1 << 16];

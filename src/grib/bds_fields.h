@@ -9,6 +9,8 @@
 
 namespace dovix {
 
+// Octets 1-3 as stored: below 120 in a record of the large-record coding, whose true BDS
+// length is RecordSections::bds_length.
 inline std::int64_t bds_length(const unsigned char* bds) {
   return get_u24(bds);
 }
@@ -53,11 +55,13 @@ inline const unsigned char* bds_packed_data(const unsigned char* bds) {
 
 // The number of values the BDS holds: its data bits less the unused bits, divided by the
 // bits per value and truncated toward zero (negative for a BDS shorter than its data
-// start). 0 when bits per value is 0, where the count is not defined.
-inline std::int64_t bds_value_count(const unsigned char* bds) {
+// start). 0 when bits per value is 0, where the count is not defined. `length` is the
+// BDS's true length (RecordSections::bds_length: that of the large-record coding where it
+// applies, not octets 1-3).
+inline std::int64_t bds_value_count(const unsigned char* bds, std::int64_t length) {
   const int bits = bds_bits_per_value(bds);
   if (bits == 0) return 0;
-  return ((bds_length(bds) - bds_data_start(bds)) * 8 - bds_unused_bits(bds)) / bits;
+  return ((length - bds_data_start(bds)) * 8 - bds_unused_bits(bds)) / bits;
 }
 
 // Fields of the packings other than simple grid-point packing. Octets up to 26 are

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <vector>
+#include <memory>
 
 namespace dovix {
 
@@ -25,7 +25,9 @@ class InputReader {
   std::int64_t read_from_file(std::int64_t position, unsigned char* out, std::int64_t count);
 
   std::FILE* file_;
-  std::vector<unsigned char> block_;
+  // Left uninitialised: only octets read from the file are ever looked at.
+  std::unique_ptr<unsigned char[]> block_;
+  std::int64_t block_size_;
   std::int64_t block_start_ = 0;
   std::int64_t block_fill_ = 0;  // octets of block_ that hold file data
   bool block_at_end_ = false;    // the file ends at block_start_ + block_fill_

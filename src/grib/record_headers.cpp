@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "grib/pl_list.h"
 #include "grib/section_walk.h"
 
 namespace dovix {
@@ -68,14 +69,23 @@ std::int64_t read_record_headers(InputReader& file, std::int64_t position, std::
   const SectionOffsets at = walk_sections([&](std::int64_t o) { return prefix.octet(o); });
 
   std::int64_t end = std::max(at.pds + pds_fixed, at.bds + bds_fixed);
-  if (at.gds >= 0) end = std::max(end, at.gds + gds_fixed);
+  // The load runs from the record's start, so every octet before the BDS (the whole GDS
+  // with a quasi-regular grid's PL list) is read.
+  const std::int64_t gds_end = at.gds + std::max(gds_fixed, at.gds_length);
+  if (at.gds >= 0) end = std::max(end, gds_end);
   if (at.bms >= 0) {
-    // The bitmap is counted over nx times ny bits of the GDS, or, without one, over the
-    // bits the BMS itself holds.
+    // The bitmap is counted over the points of the GDS, or, without one, over the bits the
+    // BMS itself holds.
     std::int64_t bitmap = std::max(bms_fixed, at.bms_length);
     if (at.gds >= 0) {
       auto u16 = [&](std::int64_t o) { return prefix.octet(o) << 8 | prefix.octet(o + 1); };
-      const std::int64_t points = std::int64_t{u16(at.gds + 6)} * u16(at.gds + 8);
+      std::int64_t points = std::int64_t{u16(at.gds + 6)} * u16(at.gds + 8);
+      // A GDS inside the record reads as in a whole read once loaded; one that runs past
+      // it frames no record, and its claim is only clipped to the record.
+      if (gds_end <= length && prefix.load(gds_end) && gds_quasi_regular(buffer + at.gds)) {
+        const PlList pl = gds_pl_list(buffer + at.gds, at.gds_length);
+        points = pl.fits ? pl_sum(buffer + at.gds, pl) : 0;
+      }
       bitmap = std::max(bitmap, bms_fixed + (points + 7) / 8);
     }
     end = std::max(end, at.bms + bitmap);

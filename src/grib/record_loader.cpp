@@ -14,14 +14,17 @@ constexpr std::int64_t growth_margin = 1000;
 
 }  // namespace
 
-RecordBuffer::RecordBuffer() : octets_(static_cast<std::size_t>(initial_size)) {}
+RecordBuffer::RecordBuffer()
+    : octets_(new unsigned char[static_cast<std::size_t>(initial_size)]), size_(initial_size) {}
 
 void RecordBuffer::ensure(std::int64_t length) {
   if (length + record_slack <= size()) return;
   // The next read fills the record afresh, so the old octets need not survive: they are
   // given back first, and the two blocks never take room together.
-  octets_ = std::vector<unsigned char>();
-  octets_.resize(static_cast<std::size_t>(length + growth_margin));
+  octets_.reset();
+  size_ = 0;
+  octets_.reset(new unsigned char[static_cast<std::size_t>(length + growth_margin)]);
+  size_ = length + growth_margin;
 }
 
 RecordView load_record(InputReader& file, RecordBuffer& buffer, std::int64_t position,

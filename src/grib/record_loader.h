@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "grib/input_reader.h"
 
@@ -20,15 +20,17 @@ class RecordBuffer {
   static constexpr std::int64_t initial_size = 40000;
 
   RecordBuffer();
-  unsigned char* data() { return octets_.data(); }
-  std::int64_t size() const { return static_cast<std::int64_t>(octets_.size()); }
+  unsigned char* data() { return octets_.get(); }
+  std::int64_t size() const { return size_; }
 
  private:
   friend struct RecordView load_record(InputReader&, RecordBuffer&, std::int64_t, std::int64_t,
                                        RecordNeed);
   void ensure(std::int64_t length);
 
-  std::vector<unsigned char> octets_;
+  // Left uninitialised: every octet looked at was read from the file or zeroed as slack.
+  std::unique_ptr<unsigned char[]> octets_;
+  std::int64_t size_;
 };
 
 // The octets of one record as read: `available` octets at `octets` (fewer than the

@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "grib/octets.h"
+#include "grib/record_framing.h"
+#include "grib/record_length.h"
 
 namespace dovix {
 
@@ -18,6 +20,8 @@ std::int64_t seek_grib(InputReader& file, std::int64_t& position, std::int64_t& 
           buffer[j + 3] == 'B' && buffer[j + 7] == 1) {
         position += j;
         length = get_u24(buffer + j + 4);
+        // Only a record with the top bit set may need its sections for its length.
+        if (length & large_record_flag) length = frame_record(file, position).record_length;
         return j;
       }
     }

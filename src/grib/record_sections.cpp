@@ -26,7 +26,8 @@ SplitResult split_grib(const unsigned char* record, std::int64_t record_length,
   const std::int64_t p = at.end;
   for (int i = 0; i < 4; ++i) result.found[i] = octet_at(p + i);
   // Sections only advance p, so an end section inside the data puts every section there.
-  if (p + 4 > available || result.found != std::array<unsigned char, 4>{'7', '7', '7', '7'}) {
+  if (ends_before_sections(at) || p + 4 > available ||
+      result.found != std::array<unsigned char, 4>{'7', '7', '7', '7'}) {
     return result;
   }
   s.pds = record + at.pds;

@@ -9,6 +9,10 @@
 
 namespace dovix {
 
+// The listings read the record through `sections`: only the fixed PDS and GDS fields,
+// which lie inside the record or in the zeroed slack after it, and bitmap bits before
+// sections.record_end (bits past it count as missing).
+
 // The regular (mode 0) or short (mode -1) inventory line.
 void print_inventory_line(std::FILE* out, const RecordSections& sections,
                           std::int64_t record_number, std::int64_t record_position,

@@ -8,7 +8,8 @@
 
 namespace dovix {
 
-// The four lines of the -mv listing for one record.
+// The four lines of the -mv listing for one record. Reads only the fixed PDS and GDS
+// fields, inside the record or in the zeroed slack after it.
 void print_matlab_listing(std::FILE* out, const RecordSections& sections,
                           std::int64_t record_number, std::int64_t record_position,
                           const GridSize& grid);

@@ -6,16 +6,32 @@
 #include "grib/bds_fields.h"
 #include "grib/gds_fields.h"
 #include "grib/pds_fields.h"
+#include "inventory/degrees.h"
+#include "inventory/grid_lines.h"
 #include "inventory/value_range.h"
 
 namespace dovix {
 
 namespace {
 
-// Millidegrees to degrees by a multiplication by 0.001, not a division by 1000: the two
-// can differ in the last bit, and so in a printed digit.
-double degrees(int millidegrees) {
-  return static_cast<double>(millidegrees) * 0.001;
+// An increment in degrees, or "not given" for one stored as all ones.
+struct IncrementText {
+  char text[24];
+};
+IncrementText increment_text(bool given, int millidegrees) {
+  IncrementText t{};
+  if (given) {
+    std::snprintf(t.text, sizeof t.text, "%f", degrees(millidegrees));
+  } else {
+    std::snprintf(t.text, sizeof t.text, "not given");
+  }
+  return t;
+}
+IncrementText latitude_increment(const unsigned char* gds) {
+  return increment_text(gds_latitude_increment_given(gds), gds_latitude_increment(gds));
+}
+IncrementText longitude_increment(const unsigned char* gds) {
+  return increment_text(gds_longitude_increment_given(gds), gds_longitude_increment(gds));
 }
 
 // 1 for grid-point values, 0 for spherical harmonics.
@@ -31,22 +47,22 @@ void print_grid_summary(std::FILE* out, const RecordSections& sections, const Gr
   std::fprintf(out, "  center %d subcenter %d process %d\n", pds_centre(pds), pds_subcentre(pds),
                pds_process(pds));
   const int type = gds ? gds_grid_type(gds) : -1;
-  if (type == grid_latlon) {
+  if (gds_latlon_layout(type)) {
     std::fprintf(out,
-                 "  latlon: lat  %f to %f by %f  nxny %lld\n"
-                 "          long %f to %f by %f, (%lld x %lld) scan %d bdsgrid %d\n",
+                 "  latlon: lat  %f to %f by %s  nxny %lld\n"
+                 "          long %f to %f by %s, (%lld x %lld) scan %d bdsgrid %d\n",
                  degrees(gds_first_latitude(gds)), degrees(gds_last_latitude(gds)),
-                 degrees(gds_latitude_increment(gds)), static_cast<long long>(grid.nxny),
+                 latitude_increment(gds).text, static_cast<long long>(grid.nxny),
                  degrees(gds_first_longitude(gds)), degrees(gds_last_longitude(gds)),
-                 degrees(gds_longitude_increment(gds)), static_cast<long long>(grid.nx),
+                 longitude_increment(gds).text, static_cast<long long>(grid.nx),
                  static_cast<long long>(grid.ny), gds_scanning_mode(gds), bds_grid(sections.bds));
-  } else if (type == grid_gaussian) {
+  } else if (gds_gaussian_layout(type)) {
     std::fprintf(out,
                  "  gaussian: lat  %f to %f\n"
-                 "            long %f to %f by %f, (%lld x %lld) scan %d bdsgrid %d\n",
+                 "            long %f to %f by %s, (%lld x %lld) scan %d bdsgrid %d\n",
                  degrees(gds_first_latitude(gds)), degrees(gds_last_latitude(gds)),
                  degrees(gds_first_longitude(gds)), degrees(gds_last_longitude(gds)),
-                 degrees(gds_longitude_increment(gds)), static_cast<long long>(grid.nx),
+                 longitude_increment(gds).text, static_cast<long long>(grid.nx),
                  static_cast<long long>(grid.ny), gds_scanning_mode(gds), bds_grid(sections.bds));
   } else if (type == grid_polar_stereographic) {
     std::fprintf(out,
@@ -56,6 +72,14 @@ void print_grid_summary(std::FILE* out, const RecordSections& sections, const Gr
                  degrees(gds_orientation(gds)), gds_south_pole(gds) ? "south" : "north",
                  static_cast<long long>(grid.nx), static_cast<long long>(grid.ny), gds_dx(gds),
                  gds_dy(gds), gds_scanning_mode(gds));
+  } else {
+    print_projection_lines(out, sections, grid);
+  }
+  print_pole_lines(out, sections);
+  if (grid.quasi_regular) {
+    std::fprintf(out, "  quasi-regular: %lld rows of %lld to %lld points  nxny %lld\n",
+                 static_cast<long long>(grid.rows.rows), static_cast<long long>(grid.rows.shortest),
+                 static_cast<long long>(grid.rows.longest), static_cast<long long>(grid.nxny));
   }
   std::fputc('\n', out);
 }

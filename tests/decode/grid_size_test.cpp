@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "buffered_record.h"
 #include "grib/bds_fields.h"
+#include "support/buffered_record.h"
 #include "support/grib_builder.h"
 #include "support/packing_builder.h"
 
@@ -100,9 +100,10 @@ std::vector<GridCase> grid_cases() {
     r.bds = make_extended_bds(std::vector<std::uint64_t>(10512, 1), BdsFields{}, 1, 1);
     cases.push_back({"extended header with two coefficients", r, 144, 73, 10512, ""});
   }
-  cases.push_back({"65535x65535 grid, counted in 64 bits", grid_record(65535, 65535, 2), 65535,
-                   65535, 4294836225,
-                   "grib header at record 3: two values of nxny 2 4294836225\n"
+  // (65535 would make the grid quasi-regular.)
+  cases.push_back({"65534x65534 grid, counted in 64 bits", grid_record(65534, 65534, 2), 65534,
+                   65534, 4294705156,
+                   "grib header at record 3: two values of nxny 2 4294705156\n"
                    "   LEN 14 DataStart 11 UnusedBits 0 #Bits 12\n"});
   {
     // 16 present points in the bitmap, 1000 in the GDS: the count reads on through the
@@ -157,7 +158,7 @@ TEST(GridSize, BdsValueCountTruncatesAndUsesTheDataStart) {
     put_u24(bds, 1, c.length);
     put_u8(bds, 4, c.octet4);
     put_u8(bds, 11, static_cast<unsigned>(c.bits));
-    EXPECT_EQ(bds_value_count(bds.data()), c.count) << c.length << ' ' << c.bits;
+    EXPECT_EQ(bds_value_count(bds.data(), c.length), c.count) << c.length << ' ' << c.bits;
   }
 }
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "buffered_record.h"
 #include "decode/grid_size.h"
 #include "decode/missing_value.h"
 #include "decode/packing.h"
 #include "decode/scale_integers.h"
 #include "decode/unpack.h"
+#include "support/buffered_record.h"
 #include "support/grib_builder.h"
 #include "support/packing_builder.h"
 #include "support/second_order_builder.h"

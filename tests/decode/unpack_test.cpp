@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "buffered_record.h"
 #include "decode/bds_unpack.h"
 #include "decode/int_power.h"
 #include "decode/missing_value.h"
+#include "support/buffered_record.h"
 #include "support/grib_builder.h"
 #include "support/packing_builder.h"
 
@@ -62,6 +62,14 @@ TEST(UnpackValues, WorkedValues) {
   // E and a negative D: 2005 * 10 + (10 * 2^-2) * X.
   EXPECT_EQ(unpack(packed_record({0, 3, 4095}, 12, 2005.0, -1, -2), 3),
             (std::vector<float>{20050.0f, 20057.5f, 30287.5f}));
+
+  // 10^-D is the integer power, the reciprocal squared: 0.010000000000000002 for D = 2,
+  // not 0.01. With R = 21091.41015625, E = -15 and X = 3113797 the sum is
+  // 211.86435699462893, the single 211.86436 (0.01 would give 211.86435699462890, the
+  // single 211.86435). Forty values, so that both the runs of eight and the rest see it.
+  const std::vector<float> scaled = unpack(
+      packed_record(std::vector<std::uint64_t>(40, 3113797), 22, 21091.41015625, 2, -15), 40);
+  EXPECT_EQ(scaled, std::vector<float>(40, 211.86436462402344f));
 }
 
 TEST(UnpackValues, MissingPointsConsumeNoPackedBits) {

@@ -6,6 +6,7 @@
 #include "driver/failure.h"
 #include "driver/inventory_list.h"
 #include "driver/run_options.h"
+#include "support/usage_text.h"
 
 namespace dovix {
 namespace {
@@ -79,6 +80,8 @@ TEST(CommandLine, LastOptionWinsAndValuesAreTakenVerbatim) {
        "dump"},
       {{"f", "-d", "  +12abc"}, inventory_regular, dump_binary, select_record, 12, 0, "dump"},
       {{"f", "-d", "x"}, inventory_regular, dump_binary, select_record, 0, 0, "dump"},
+      {{"f", "-d", "010"}, inventory_regular, dump_binary, select_record, 10, 0, "dump"},
+      {{"f", "-p", "0100"}, inventory_regular, dump_binary, select_position, 1, 100, "dump"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -123,7 +126,7 @@ TEST(CommandLine, MissingValueOrFileNameGivesTheUsageAndStatus8) {
       EXPECT_EQ(f.status, 8);
     }
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err.rfind("dovix v1.4 (3-18-96) Tamsorel\nPortable Grib", 0), 0u) << err;
+    EXPECT_EQ(err, test::usage_text("dovix"));
   }
 }
 
@@ -146,6 +149,10 @@ TEST(InventoryList, ParsesAsTheScanFormatWould) {
       {"3:x", false, 0, 0},
       {"rec 1:0:date 96031800", false, 0, 0},
       {"-:5", false, 0, 0},
+      // Decimal whatever the leading zeros, as atol reads: never octal or hexadecimal.
+      {"010:0100:", true, 10, 100},
+      {"08:09:d=96031800", true, 8, 9},
+      {"0x10:5", false, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -133,6 +133,32 @@ TEST(DumpFormats, EveryFormatOfOneRecord) {
   EXPECT_EQ(run_dovix({grib, "-d", "1", "-M", "-o", out}).out, "");
 }
 
+TEST(DumpFormats, AppendKeepsWhatTheDumpFileHeldInEveryFormat) {
+  TempDir dir;
+  const std::string grib = dir.file("f.grb"), out = dir.file("out");
+  const Octets record = small_grid().bytes();
+  write_file(grib, record);
+  const std::vector<float> v = small_grid_values();
+  const std::string old = "3 2\n1.5\n";
+  const DumpCase cases[] = {
+      {{"-text"}, old + "3 2\n" + text_lines(v)},
+      {{"-text", "-nh"}, old + text_lines(v)},
+      {{"-bin"}, old + native(24) + native(v) + native(24)},
+      {{"-ieee", "-nh"}, old + big_endian(v)},
+      {{"-grib"}, old + as_string(record)},
+  };
+  for (const DumpCase& c : cases) {
+    std::vector<std::string> args = {grib, "-d", "1", "-append", "-o", out};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    SCOPED_TRACE(testing::PrintToString(args));
+    write_file(out, Octets(old.begin(), old.end()));
+    const ProgramResult r = run_dovix(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(as_string(read_file(out)), c.dump);
+  }
+}
+
 TEST(DumpFormats, SelectionByPositionAndByList) {
   // Three records behind junk; the list names the third, the first and the third again.
   TempDir dir;
@@ -273,10 +299,10 @@ TEST(DumpFormats, RecordWithoutPointsGivesEmptyBlocks) {
 }
 
 TEST(DumpFormats, GridsBeyondTheLimitStopBeforeAnythingIsWritten) {
-  // 65535 x 65535 values would take 17179344900 octets; the refusal comes before unpacking.
+  // 65534 x 65534 values would take 17178820624 octets; the refusal comes before unpacking.
   TempDir dir;
   GribRecord r;
-  r.gds = latlon_gds(65535, 65535);
+  r.gds = latlon_gds(65534, 65534);
   r.bds = make_bds({1, 2}, BdsFields{});
   write_file(dir.file("f.grb"), r.bytes());
   for (const char* format : {"-bin", "-ieee"}) {
@@ -285,9 +311,9 @@ TEST(DumpFormats, GridsBeyondTheLimitStopBeforeAnythingIsWritten) {
         run_dovix({dir.file("f.grb"), "-d", "1", format, "-o", dir.file("out")});
     EXPECT_EQ(p.status, 8);
     EXPECT_EQ(p.err,
-              "grib header at record 1: two values of nxny 2 4294836225\n"
+              "grib header at record 1: two values of nxny 2 4294705156\n"
               "   LEN 14 DataStart 11 UnusedBits 0 #Bits 12\n"
-              "record 1: 4294836225 grid points, more than a GRIB record can hold\n");
+              "record 1: 4294705156 grid points, more than a GRIB record can hold\n");
     EXPECT_EQ(read_file(dir.file("out")), Octets{});
   }
 }

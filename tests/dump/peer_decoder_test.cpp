@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,8 +19,15 @@
 namespace dovix::test {
 namespace {
 
-const std::filesystem::path kData =
-    std::filesystem::path(__FILE__).parent_path() / "../../../shared/data/generated";
+const std::filesystem::path kData = std::filesystem::path(DOVIX_SHARED_DIR) / "data/generated";
+
+// Without the peer or the data the test cannot run: in CI (DOVIX_REQUIRE_PEERS) that is a
+// failure, elsewhere a skip that says why.
+#define DOVIX_PEER_MISSING(reason)                                         \
+  do {                                                                     \
+    if (DOVIX_REQUIRE_PEERS) FAIL() << (reason) << ", and CI requires it"; \
+    GTEST_SKIP() << (reason);                                              \
+  } while (false)
 
 // One value list per record, in stored order; missing points as 9.999e20.
 std::vector<std::vector<float>> peer_values(const std::string& file) {
@@ -45,10 +53,10 @@ std::vector<std::vector<float>> peer_values(const std::string& file) {
 
 TEST(PeerDecoder, ValuesMatchEcCodes) {
   if (std::system("command -v grib_get_data >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "ecCodes' grib_get_data is not installed";
+    DOVIX_PEER_MISSING("ecCodes' grib_get_data is not installed (Debian: libeccodes-tools)");
   }
   if (!std::filesystem::exists(kData / "bpv_over_32.grb")) {
-    GTEST_SKIP() << "no shared data at " << kData;
+    DOVIX_PEER_MISSING("no shared data at " + kData.string() + " (set DOVIX_SHARED_DIR)");
   }
   TempDir dir;
   for (const char* name :
@@ -56,7 +64,12 @@ TEST(PeerDecoder, ValuesMatchEcCodes) {
         "bitmap_edge_cases.grb", "bitmap_ocean_sst_2p5deg.grb", "const_fields.grb"}) {
     const std::string file = (kData / name).string();
     const std::vector<std::vector<float>> expected = peer_values(file);
-    ASSERT_FALSE(expected.empty()) << name;
+    // ecCodes finds the records that the scan lists.
+    const ProgramResult positions = run_dovix({file, "-ppos"});
+    ASSERT_EQ(positions.status, 0) << name;
+    ASSERT_EQ(expected.size(), static_cast<std::size_t>(
+                                   std::count(positions.out.begin(), positions.out.end(), '\n')))
+        << name;
     for (std::size_t k = 0; k < expected.size(); ++k) {
       SCOPED_TRACE(std::string(name) + " record " + std::to_string(k + 1));
       const ProgramResult r =

@@ -24,23 +24,6 @@ using test::Octets;
 
 using test::TempFile;
 
-// A 400 x 250 grid of 16-bit values (about 200 kB, well past the threshold), optionally
-// under a bitmap that marks every third point missing.
-GribRecord big_record(bool bitmap) {
-  GribRecord r;
-  r.gds = test::latlon_gds(400, 250);
-  std::vector<std::uint64_t> values;
-  std::vector<bool> present;
-  for (int i = 0; i < 400 * 250; ++i) {
-    const bool here = !bitmap || i % 3 != 0;
-    present.push_back(here);
-    if (here) values.push_back(static_cast<std::uint64_t>(i * 7919) % 65536);
-  }
-  if (bitmap) r.bms = test::make_bms(present);
-  r.bds = test::make_bds(values, {.bits_per_value = 16, .reference = 100.0});
-  return r;
-}
-
 struct Case {
   std::string name;
   Octets file;          // the record starts at octet 100 of it
@@ -58,36 +41,41 @@ std::vector<Case> cases() {
     c.push_back({std::move(name), file,
                  length < 0 ? static_cast<std::int64_t>(record.size()) : length, headers_read});
   };
-  const Octets plain = big_record(false).bytes();
-  const Octets masked = big_record(true).bytes();
+  const Octets plain = test::large_record(false).bytes();
+  const Octets masked = test::large_record(true).bytes();
   add("no bitmap", plain, true);
   add("bitmap", masked, true);
   add("small record", test::sample_record().bytes(), false);
   {
     // The GDS counts more points than the bitmap holds: the count reads on into the BDS.
-    GribRecord r = big_record(true);
+    GribRecord r = test::large_record(true);
     r.gds = test::latlon_gds(400, 1000);
     add("bitmap count past the BMS", r.bytes(), true);
+    // A grid of 401 x 991 points, not a multiple of 8: the count ends 7 bits into an
+    // octet of the packed data (0xE5, 3 zero bits; the stale 0xA5 would give 4), which
+    // the header read must hold too.
+    r.gds = test::latlon_gds(401, 991);
+    add("bitmap count past the BMS ending inside an octet", r.bytes(), true);
   }
   {
-    GribRecord r = big_record(false);
+    GribRecord r = test::large_record(false);
     r.bds_length = static_cast<std::uint32_t>(r.bds.size() - 1);
     add("end section one octet early", r.bytes(), true);
   }
   {
-    GribRecord r = big_record(true);
+    GribRecord r = test::large_record(true);
     r.bds_length = 0xFFFFFF;
     add("BDS length past the record", r.bytes(), true);
   }
   {
-    GribRecord r = big_record(false);
+    GribRecord r = test::large_record(false);
     r.gds_length = 0xFFFF00;
     add("GDS length past the record", r.bytes(), true);
   }
   {
     // Octets between the end section and the record's total length; without them the
     // file ends inside the record.
-    GribRecord r = big_record(false);
+    GribRecord r = test::large_record(false);
     r.total_length = static_cast<std::uint32_t>(plain.size() + 1000);
     add("total length past the end of the file", r.bytes(), false,
         static_cast<std::int64_t>(plain.size() + 1000));
@@ -96,12 +84,29 @@ std::vector<Case> cases() {
     add("trailing octets inside the record", longer, true);
   }
   {
-    GribRecord r = big_record(false);
+    GribRecord r = test::large_record(false);
     r.pds = test::default_pds(28);
     r.gds = Octets(10, 0);  // shorter than its fixed fields: they run into the BDS
     test::put_u16(*r.gds, 7, 400);
     test::put_u16(*r.gds, 9, 250);
     add("GDS shorter than its fixed fields", r.bytes(), true);
+  }
+  {
+    GribRecord r = test::large_record(true);
+    r.large_record_coding = true;
+    add("large-record coding", r.bytes(), true);
+  }
+  {
+    // 2500 rows of 40 points under the bitmap: its bits are counted over the points of
+    // the PL list, which fills a GDS longer than a load of the leading octets.
+    GribRecord r = test::large_record(true);
+    r.gds = test::quasi_regular_gds(test::gaussian_gds(0, 0, 50), std::vector<unsigned>(2500, 40));
+    add("quasi-regular grid under a bitmap", r.bytes(), true);
+    r.gds = test::quasi_regular_gds(test::gaussian_gds(0, 0, 50), std::vector<unsigned>(2500, 44));
+    add("quasi-regular bitmap count past the BMS", r.bytes(), true);
+    GribRecord plain_reduced = test::large_record(false);
+    plain_reduced.gds = r.gds;  // the check alone reads the whole list
+    add("quasi-regular grid", plain_reduced.bytes(), true);
   }
   for (const std::size_t cut : {std::size_t{50}, std::size_t{5000}, masked.size() / 2,
                                 masked.size() - 3, masked.size() - 1}) {
@@ -164,11 +169,15 @@ TEST(RecordHeaders, ReadWhatAWholeReadGivesWhereverTheScanLooks) {
     const std::string report_b = testing::internal::GetCapturedStderr();
     EXPECT_EQ(ga.nx, gb.nx);
     EXPECT_EQ(ga.ny, gb.ny);
+    EXPECT_EQ(ga.nxny, gb.nxny);
     EXPECT_EQ(ga.disagrees, gb.disagrees);
     EXPECT_EQ(report_a, report_b);
 
     expect_same_range(whole, partial, 0, 8 + 45, "IS and PDS");
-    if (s.gds) expect_same_range(whole, partial, at(s, s.gds), 28, "GDS");
+    if (s.gds) {
+      expect_same_range(whole, partial, at(s, s.gds), std::max<std::int64_t>(28, s.gds_length),
+                        "GDS");
+    }
     expect_same_range(whole, partial, at(s, s.bds), 11, "BDS");
     expect_same_range(whole, partial, at(s, s.end_section), 4, "end section");
     if (s.bms) {

@@ -90,6 +90,38 @@ TEST(SeekGrib, NegativeOrUnreachablePositionsFindNothing) {
   EXPECT_EQ(seek(kRecord, 1).length, 0);
 }
 
+// Records past 8 MiB state their length in units of 120 octets with the top bit of IS
+// octets 5-7 set, the BDS length (below 120) holding the remainder.
+TEST(SeekGrib, LargeRecordCodingGivesTheTrueLength) {
+  struct Case {
+    const char* name;
+    Octets record;
+    std::int64_t length;
+  };
+  std::vector<Case> cases;
+  test::GribRecord r = test::sample_record();
+  r.large_record_coding = true;
+  const Octets coded = r.bytes();
+  // 15851 octets: 133 units of 120, less 109, plus 4.
+  ASSERT_EQ(Octets(coded.begin() + 4, coded.begin() + 7), (Octets{0x80, 0x00, 0x85}));
+  cases.push_back({"coded", coded, static_cast<std::int64_t>(kRecord.size())});
+  // The BDS length lies past the search window that found the record.
+  test::GribRecord wide = r;
+  wide.gds->resize(3000);
+  cases.push_back({"coded, BDS past the window", wide.bytes(),
+                   static_cast<std::int64_t>(kRecord.size()) + 3000 - 32});
+  // A BDS length of 120 or more is a true one: the 24-bit length stands.
+  test::GribRecord genuine = test::sample_record();
+  genuine.total_length = 0x800005;
+  cases.push_back({"top bit set, BDS of 15779 octets", genuine.bytes(), 0x800005});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Found f = seek(concat({junk(500), c.record}), 0);
+    EXPECT_EQ(f.position, 500);
+    EXPECT_EQ(f.length, c.length);
+  }
+}
+
 TEST(ReadGrib, ReturnsTheOctetsRead) {
   TempFile t(concat({junk(5), kRecord}));
   std::vector<unsigned char> buffer(kRecord.size() + 10);

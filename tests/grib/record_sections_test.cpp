@@ -113,5 +113,35 @@ TEST(SplitGrib, EndSectionMustLieWithinTheDataRead) {
   EXPECT_EQ(cut.result.found, (std::array<unsigned char, 4>{'7', '7', '7', 0}));
 }
 
+TEST(SplitGrib, LargeRecordCodingGivesTheTrueBdsLength) {
+  GribRecord r = test::sample_record();
+  r.large_record_coding = true;
+  const Octets coded = r.bytes();
+  Split s = split(coded);
+  ASSERT_TRUE(s.result.ok);
+  EXPECT_EQ(s.result.sections.bds_length, 15779);
+  EXPECT_EQ(s.result.sections.end_section - s.result.sections.record,
+            static_cast<std::int64_t>(coded.size()) - 4);
+
+  // A stored BDS length one more puts the end one octet early, where no "7777" stands.
+  Octets early = coded;
+  early[68 + 2] = static_cast<std::uint8_t>(early[68 + 2] + 1);
+  s = split(early);
+  EXPECT_FALSE(s.result.ok);
+  EXPECT_EQ(s.result.found, (std::array<unsigned char, 4>{coded[coded.size() - 5], '7', '7', '7'}));
+}
+
+TEST(SplitGrib, LargeRecordEndingInsideItsSectionsIsNoRecord) {
+  // A PDS of 200 octets holding "7777" at record offset 200; 2 units of 120 less 40 plus
+  // 4 put the end there, before the BDS (at offset 208).
+  GribRecord r = test::sample_record();
+  r.pds = test::default_pds(200);
+  for (int i = 193; i <= 196; ++i) test::put_u8(r.pds, i, '7');
+  r.total_length = 0x800002;
+  r.bds_length = 40;
+  const Split s = split(r.bytes());
+  EXPECT_FALSE(s.result.ok);
+}
+
 }  // namespace
 }  // namespace dovix

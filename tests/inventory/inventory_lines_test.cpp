@@ -15,7 +15,7 @@ namespace {
 using test::GribRecord;
 
 GridSize grid_of(std::int64_t nx, std::int64_t ny) {
-  return GridSize{nx, ny, nx * ny, false};
+  return GridSize{.nx = nx, .ny = ny, .nxny = nx * ny};
 }
 
 struct Lines {
@@ -24,16 +24,16 @@ struct Lines {
 
 Lines lines_of(const GribRecord& record, const GridSize& grid, std::int64_t number = 1,
                std::int64_t position = 0) {
-  const test::SplitRecord split(record);
+  const test::BufferedRecord split(record);
   Lines l;
   l.regular = test::captured([&](std::FILE* out) {
-    print_inventory_line(out, split.sections(), number, position, inventory_regular);
+    print_inventory_line(out, split.sections, number, position, inventory_regular);
   });
   l.short_line = test::captured([&](std::FILE* out) {
-    print_inventory_line(out, split.sections(), number, position, inventory_short);
+    print_inventory_line(out, split.sections, number, position, inventory_short);
   });
   l.verbose = test::captured(
-      [&](std::FILE* out) { print_verbose_lines(out, split.sections(), number, position, grid); });
+      [&](std::FILE* out) { print_verbose_lines(out, split.sections, number, position, grid); });
   return l;
 }
 

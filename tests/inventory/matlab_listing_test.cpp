@@ -16,10 +16,10 @@ using test::GribRecord;
 
 std::string listing_of(const GribRecord& record, std::int64_t nx, std::int64_t ny,
                        std::int64_t number = 1, std::int64_t position = 0) {
-  const test::SplitRecord split(record);
-  const GridSize grid{nx, ny, nx * ny, false};
+  const test::BufferedRecord split(record);
+  const GridSize grid{.nx = nx, .ny = ny, .nxny = nx * ny};
   return test::captured(
-      [&](std::FILE* out) { print_matlab_listing(out, split.sections(), number, position, grid); });
+      [&](std::FILE* out) { print_matlab_listing(out, split.sections, number, position, grid); });
 }
 
 TEST(MatlabListing, SampleRecord) {
@@ -45,6 +45,19 @@ TEST(MatlabListing, GridGroupsAndTexts) {
        "1 0 96 3 18 0 11 1 0 144 73 3 20 2 0 0 0 0 0 0 \nTMP\n\nanl:\n"},
       {"spherical harmonics: six zeros", [](GribRecord& r) { test::put_u8(*r.gds, 6, 50); }, 144,
        73, "1 0 96 3 18 0 11 1 0 144 73 50 20 2 0 0 0 0 0 0 \nTMP\n\nanl:\n"},
+      {"rotated lat/lon, though it holds the octets of type 0: six zeros",
+       [](GribRecord& r) {
+         test::put_u8(*r.gds, 6, 10);
+         test::put_u8(*r.gds, 42, 0);  // 42 octets, the rotation zero
+       },
+       144, 73, "1 0 96 3 18 0 11 1 0 144 73 10 20 2 0 0 0 0 0 0 \nTMP\n\nanl:\n"},
+      {"stretched and rotated Gaussian: six zeros",
+       [](GribRecord& r) {
+         r.gds = test::gaussian_gds(192, 96, 48);
+         test::put_u8(*r.gds, 6, 34);
+         test::put_u8(*r.gds, 52, 0);
+       },
+       192, 96, "1 0 96 3 18 0 11 1 0 192 96 34 20 2 0 0 0 0 0 0 \nTMP\n\nanl:\n"},
       {"signed coordinates; an increment of 0x80 0x01 is -1",
        [](GribRecord& r) {
          r.gds = test::latlon_gds(144, 73, -90000, -180000, 0, 177500, 2500, 0);
@@ -110,8 +123,9 @@ TEST(MatlabListing, GridGroupsAndTexts) {
     c.change(r);
     EXPECT_EQ(listing_of(r, c.nx, c.ny), c.expected);
   }
-  EXPECT_EQ(listing_of(test::sample_record(), 144, 73, 4000000000, 6000000000).substr(0, 28),
-            "4000000000 6000000000 96 3 1");
+  EXPECT_EQ(listing_of(test::sample_record(), 144, 73, 4000000000, 6000000000),
+            "4000000000 6000000000 96 3 18 0 11 1 0 144 73 0 20 2 90000 0 -90000 357500 2500 2500 "
+            "\nTMP\n\nanl:\n");
 }
 
 }  // namespace

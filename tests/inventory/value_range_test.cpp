@@ -48,7 +48,9 @@ TEST(ValueRange, EverySingleAroundTheMissingValueIsLeftOutOrTakenByTheRule) {
     }
     left_out += range_one_by_one({f}).max < 0;
   }
-  EXPECT_GT(left_out, 2000);  // the band is about 2.8e3 singles wide
+  // Singles here are k * 2^46 (k from 2^23 to 2^24); those within 9.999e16 of 9.999e20 are
+  // k = 14208013 to 14210854: 2842 of them.
+  EXPECT_EQ(left_out, 2842);
 }
 
 TEST(ValueRange, AgreesWithTheRuleOnEveryValueClass) {

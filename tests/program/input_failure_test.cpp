@@ -2,9 +2,7 @@
 // error, or an inventory list cut short by one, ends with status 8, not 0.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,20 +12,6 @@
 
 namespace dovix::test {
 namespace {
-
-struct ShellResult {
-  int status = -1;
-  std::string out, err;
-};
-
-// Runs a shell command line with its standard output and error captured into files.
-ShellResult shell(const TempDir& dir, const std::string& command) {
-  const std::string out = dir.file("out"), err = dir.file("err");
-  const int status = std::system(("bash -c '" + command + " >" + out + " 2>" + err + "'").c_str());
-  const Octets o = read_file(out), e = read_file(err);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::string(o.begin(), o.end()),
-          std::string(e.begin(), e.end())};
-}
 
 TEST(InputFailure, UnreadableGribFileIsAnErrorInEveryListing) {
   // A directory opens for reading, but every read of it fails.
@@ -52,8 +36,8 @@ TEST(InputFailure, UnreadableInventoryListIsAnError) {
   write_file(grib, sample_record().bytes());
   const std::string list = dir.file("list.d");
   std::filesystem::create_directory(list);
-  const ShellResult r =
-      shell(dir, "cd " + dir.path() + " && " + DOVIX_BINARY + " " + grib + " -i <" + list);
+  const ProgramResult r =
+      run_shell(std::string(DOVIX_BINARY) + " " + grib + " -i <" + list, dir.path());
   EXPECT_EQ(r.status, 8);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "error reading standard input\n");
@@ -67,7 +51,7 @@ TEST(InputFailure, InputThatCannotBePositionedIsAnError) {
   TempDir dir;
   const std::string grib = dir.file("f.grb");
   write_file(grib, sample_record().bytes());
-  const ShellResult r = shell(dir, "cat " + grib + " | " + DOVIX_BINARY + " /dev/stdin -s");
+  const ProgramResult r = run_shell("cat " + grib + " | " + DOVIX_BINARY + " /dev/stdin -s");
   EXPECT_EQ(r.status, 8);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "could not seek in file: /dev/stdin\n");

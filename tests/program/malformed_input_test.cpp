@@ -124,6 +124,17 @@ std::vector<Case> cases() {
                "  min/max data 3.40282e+38 -3.40282e+38  num bits 55  BDS_Ref 7.27607e-81  "
                "DecScale 0 BinScale 0\n"});
 
+  // BDS octets 5-8 are the end section's, 9-11 lie past the record: the fixed fields there
+  // read 0 (no bits per value, so no check), never the octets the file holds next.
+  r = base();
+  r.bds.resize(4);
+  c.push_back({"BDS of 4 octets before other octets", concat({r.bytes(), Octets(40, 0x5A)}), "", 0,
+               listed,
+               // R is 37 37 00 00: 0x370000 / 2^24 * 16^(55-64) = 55 * 2^-44; E is 37 37,
+               // 14135: 2^E is infinite and R + 2^E * 0 not a number, so no value is taken.
+               "  min/max data 3.40282e+38 -3.40282e+38  num bits 0  BDS_Ref 3.12639e-12  "
+               "DecScale 0 BinScale 14135\n"});
+
   // Bitmaps.
   r = base(8);
   r.bms = make_bms(std::vector<bool>(8, true));  // 8 bits for a grid of 12
@@ -135,7 +146,7 @@ std::vector<Case> cases() {
                "  min/max data 3.40282e+38 -3.40282e+38  num bits 12  BDS_Ref 0  DecScale 0 "
                "BinScale 0\n"});
 
-  // Data: too few values, and widths at the edge of an int.
+  // Data: too few values, and the widest values of 31 and 32 bits, unsigned.
   r = base(10);
   c.push_back({"BDS too short for its values", r.bytes(), grid_report(10, 12, 26, 0, 12), 15,
                listed,  // the last two values are the end section's 0x373 and 0x737
@@ -156,15 +167,47 @@ std::vector<Case> cases() {
   c.push_back({"nx 0", r.bytes(), grid_report(12, 0, 29, 0, 12), 15, listed,
                "  min/max data 3.40282e+38 -3.40282e+38  num bits 12  BDS_Ref 0  DecScale 0 "
                "BinScale 0\n"});
+  // A quasi-regular grid (nx or ny 65535) whose PL list, from GDS octet 33, cannot fit in
+  // the 32 octets of the GDS.
+  const std::string past_gds =
+      "record 1: the PL list of the quasi-regular grid runs past the GDS\n";
   r = base();
   r.gds = latlon_gds(65535, 3);
-  c.push_back({"nx 65535", r.bytes(), grid_report(12, 196605, 29, 0, 12), 15, listed,
-               // 12 values, then the end section's 0x373 and 0x737, the rest missing
-               "  min/max data 0 1847  num bits 12  BDS_Ref 0  DecScale 0 BinScale 0\n"});
+  c.push_back({"nx 65535: PL list past the GDS", r.bytes(), past_gds, 8, "", std::nullopt});
   r = base();
   r.gds = latlon_gds(4, 65535);
-  c.push_back({"ny 65535", r.bytes(), grid_report(12, 262140, 29, 0, 12), 15, listed,
-               "  min/max data 0 1847  num bits 12  BDS_Ref 0  DecScale 0 BinScale 0\n"});
+  c.push_back({"ny 65535: PL list past the GDS", r.bytes(), past_gds, 8, "", std::nullopt});
+
+  r = base();
+  r.gds = quasi_regular_gds(latlon_gds(0, 0), {0, 0, 0});
+  c.push_back({"PL list of no points", r.bytes(),
+               "record 1: the PL list of the quasi-regular grid holds no points\n", 8, "",
+               std::nullopt});
+  r = base();
+  r.gds = quasi_regular_gds(latlon_gds(0, 0), {4, 4, 4});
+  put_u8(*r.gds, 5, 200);  // the list's octet lies past the GDS of 38 octets
+  c.push_back({"PL list location past the GDS", r.bytes(), past_gds, 8, "", std::nullopt});
+
+  // Records past 8 MiB: the length in units of 120 octets (top bit of IS octets 5-7) less
+  // the stored BDS length (below 120) plus 4. The base record coded so: 1 unit, BDS 23.
+  r = base();
+  r.large_record_coding = true;
+  c.push_back({"large-record coding of a short record", r.bytes(), "", 0, listed,
+               "  min/max data 0 11  num bits 12  BDS_Ref 0  DecScale 0 BinScale 0\n"});
+  r.large_record_coding = false;
+  r.total_length = 0x800000 | 100;  // 100 x 120 - 29 + 4 octets
+  c.push_back({"large-record length past the file", r.bytes(),
+               "record 1 at byte 0: large-record length 11975 goes past the end of the file\n", 8,
+               "", std::nullopt});
+  r.total_length = 0x800001;
+  r.bds_length = 119;  // 120 - 119 + 4: the end would lie in the indicator section
+  c.push_back({"large-record length before the sections", r.bytes(),
+               "record 1 at byte 0: large-record length 5 ends before its sections\n", 8, "",
+               std::nullopt});
+  r.total_length = 0x800001;
+  r.bds_length = std::nullopt;  // 120 - 29 + 4 = 95: the end at 91, inside the packed data
+  c.push_back({"large-record length that misses the end section", r.bytes(),
+               end_report(" 0 80  9  0"), 8, "", std::nullopt});
 
   // Packings that are refused, and headers whose counts do not fit the record.
   r = base();

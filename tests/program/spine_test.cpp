@@ -10,36 +10,12 @@
 
 #include "support/grib_builder.h"
 #include "support/run_program.h"
+#include "support/usage_text.h"
 
 namespace dovix::test {
 namespace {
 
-const std::string kUsage =
-    "dovix v1.4 (3-18-96) Tamsorel"
-    "\nPortable Grib decoder for KDF Reanalysis\n"
-    "   it slices, dices\n\n"
-    " usage: " DOVIX_BINARY
-    " [grib file] [options]\n\n"
-    "  options:\n"
-    "  -v  verbose\n"
-    "  -mv matlab friendly verbose\n"
-    "  -M matlab friendly, no header, with array size at start of binary file\n"
-    "  -ppos print byte positions of grib headers as ascii stream\n"
-    "  -V  even more verbose\n"
-    "  -s  short inventory\n"
-    "      (default) regular inventory\n\n"
-    "  -d [record number]  dump record number\n"
-    "  -p [byte position]  dump record at position\n"
-    "  -i  dump controlled by stdin (inventory list)\n\n"
-    "  -text    dump will be a text file\n"
-    "  -ieee    dump will be an ieee file\n"
-    "  -grib    dump will be a GRIB file\n"
-    "  -bin     dump will be in binary (default)\n"
-    "  -nh      dump will have no headers\n"
-    "  -h       dump will have headers (default)\n"
-    "  -append  to dump file\n"
-    "  -o [file] changes name of dump file from 'dump'\n"
-    "     will scan if without -d, -p, or -i option\n";
+const std::string kUsage = usage_text(DOVIX_BINARY);
 
 // Three distinct small records with junk before, between and after them.
 struct ThreeRecords {
@@ -137,6 +113,10 @@ TEST(Program, GribCopyBySelection) {
       {{"-i"},
        "3:" + f.pos(2) + "\n1:0:d=...\n3:" + f.pos(2) + ":\n",
        concat({f.records[2], f.records[0], f.records[2]})},
+      // Numbers with leading zeros are decimal: "08" is 8, "010" is 10.
+      {{"-i"},
+       "08:0" + f.pos(1) + ":\n010:00" + f.pos(2) + ":\n",
+       concat({f.records[1], f.records[2]})},
       // A line of more than 199 characters: its rest is read as the next line.
       {{"-i"},
        "1:0:" + std::string(195, 'x') + "2:" + f.pos(1) + "\n",

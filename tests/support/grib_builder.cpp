@@ -125,6 +125,22 @@ Octets gaussian_gds(int nx, int ny, int circles, int lat1, int lon1, int lat2, i
   return gds;
 }
 
+Octets quasi_regular_gds(Octets base, const std::vector<unsigned>& rows, int vertical,
+                         bool columns) {
+  base.resize(32);
+  const auto count = static_cast<unsigned>(rows.size());
+  put_u8(base, 4, static_cast<unsigned>(vertical));
+  put_u8(base, 5, 33);
+  put_u16(base, 7, columns ? count : 65535);
+  put_u16(base, 9, columns ? 65535 : count);
+  base.resize(32 + 4 * static_cast<std::size_t>(vertical), 0);
+  for (const unsigned n : rows) {
+    base.push_back(static_cast<std::uint8_t>(n >> 8));
+    base.push_back(static_cast<std::uint8_t>(n));
+  }
+  return base;
+}
+
 Octets polar_stereographic_gds(int nx, int ny, int lat1, int lon1, int orientation, int dx, int dy,
                                bool south, int scan) {
   Octets gds(32, 0);
@@ -188,9 +204,15 @@ Octets GribRecord::bytes() const {
   };
   if (gds) append(*gds, gds_length);
   if (bms) append(*bms, bms_length);
+  const std::size_t bds_offset = out.size();
   append(bds, bds_length);
   out.insert(out.end(), end.begin(), end.end());
   put_length(out, 4, total_length.value_or(static_cast<std::uint32_t>(out.size())));
+  if (large_record_coding) {
+    const std::size_t units = (out.size() - 4 + 119) / 120;
+    put_length(out, 4, static_cast<std::uint32_t>(0x800000 | units));
+    put_length(out, bds_offset, static_cast<std::uint32_t>(units * 120 - (out.size() - 4)));
+  }
   return out;
 }
 
@@ -204,6 +226,20 @@ GribRecord sample_record() {
   f.bits_per_value = 12;
   f.reference = 2005.0;
   r.bds = make_bds(ints, f);
+  return r;
+}
+
+GribRecord large_record(bool bitmap) {
+  GribRecord r;
+  r.gds = latlon_gds(400, 250);
+  std::vector<std::uint64_t> values;
+  std::vector<bool> present;
+  for (int i = 0; i < 400 * 250; ++i) {
+    present.push_back(!bitmap || i % 3 != 0);
+    if (present.back()) values.push_back(static_cast<std::uint64_t>(i * 7919) % 65536);
+  }
+  if (bitmap) r.bms = make_bms(present);
+  r.bds = make_bds(values, {.bits_per_value = 16, .reference = 100.0});
   return r;
 }
 

@@ -43,6 +43,12 @@ Octets latlon_gds(int nx, int ny, int lat1 = 90000, int lon1 = 0, int lat2 = -90
 Octets gaussian_gds(int nx, int ny, int circles, int lat1 = 88572, int lon1 = 0, int lat2 = -88572,
                     int lon2 = 358125, int dlon = 1875, int scan = 0);
 
+// `base` (a GDS of 32 octets) made quasi-regular: nx 65535 and ny the number of `rows` (or,
+// with `columns`, ny 65535 and nx that number), then `vertical` zero vertical coordinates
+// and the PL list `rows`. Octet 4 is NV; octet 5 names the first coordinate or the list.
+Octets quasi_regular_gds(Octets base, const std::vector<unsigned>& rows, int vertical = 0,
+                         bool columns = false);
+
 // A polar stereographic GDS (type 5) of 32 octets; `south` sets the pole flag (octet 27).
 Octets polar_stereographic_gds(int nx, int ny, int lat1, int lon1, int orientation, int dx, int dy,
                                bool south, int scan = 64);
@@ -72,6 +78,9 @@ struct GribRecord {
   std::optional<std::uint8_t> section_flags;
   // Lengths written into octets 1-3 (5-7 for the total); computed unless given.
   std::optional<std::uint32_t> total_length, pds_length, gds_length, bms_length, bds_length;
+  // IS octets 5-7 and BDS octets 1-3 as the large-record coding writes them: the length
+  // in units of 120 octets with the top bit set, the BDS length the remainder.
+  bool large_record_coding = false;
 
   Octets bytes() const;
 };
@@ -79,6 +88,11 @@ struct GribRecord {
 // The sample record of the listings: TMP at sfc, 144 x 73 lat/lon grid, no bitmap,
 // 12 bits per value, reference 2005, D = 1 (values 200.5 to 310.2).
 GribRecord sample_record();
+
+// A record past the size that a scan reads whole: a 400 x 250 lat/lon grid of 16-bit values
+// (about 200 kB), reference 100; under the bitmap every third point, starting with the
+// first, is missing (33334 of the 100000).
+GribRecord large_record(bool bitmap);
 
 // Concatenates octet strings (records and junk between them).
 Octets concat(const std::vector<Octets>& parts);

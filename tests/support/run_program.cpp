@@ -12,17 +12,6 @@
 
 namespace dovix::test {
 
-namespace {
-
-std::string slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-}  // namespace
-
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "dovix-test-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
@@ -34,8 +23,18 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-ProgramResult run_dovix(const std::vector<std::string>& args, const std::string& input,
-                        const std::string& directory) {
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// Runs argv[0] (a path) with `argv_strings` in `directory`, `input` on standard input.
+ProgramResult run_process(std::vector<std::string> argv_strings, const std::string& input,
+                          const std::string& directory) {
   TempDir io;
   const std::string in_path = io.file("stdin"), out_path = io.file("stdout"),
                     err_path = io.file("stderr");
@@ -43,8 +42,6 @@ ProgramResult run_dovix(const std::vector<std::string>& args, const std::string&
     std::ofstream in(in_path, std::ios::binary);
     in << input;
   }
-  std::vector<std::string> argv_strings = {DOVIX_BINARY};
-  argv_strings.insert(argv_strings.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& s : argv_strings) argv.push_back(s.data());
   argv.push_back(nullptr);
@@ -71,6 +68,19 @@ ProgramResult run_dovix(const std::vector<std::string>& args, const std::string&
   result.err = slurp(err_path);
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   return result;
+}
+
+}  // namespace
+
+ProgramResult run_dovix(const std::vector<std::string>& args, const std::string& input,
+                        const std::string& directory) {
+  std::vector<std::string> argv = {DOVIX_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return run_process(argv, input, directory);
+}
+
+ProgramResult run_shell(const std::string& command, const std::string& directory) {
+  return run_process({"/bin/bash", "-c", command}, "", directory);
 }
 
 }  // namespace dovix::test

@@ -18,6 +18,10 @@ struct ProgramResult {
 ProgramResult run_dovix(const std::vector<std::string>& args, const std::string& input = "",
                         const std::string& directory = "");
 
+// Runs `command` with bash -c, as run_dovix runs the program; for pipes and redirections
+// (its own redirections take the place of the captured outputs).
+ProgramResult run_shell(const std::string& command, const std::string& directory = "");
+
 // A fresh empty directory for one test, removed by the destructor.
 class TempDir {
  public:

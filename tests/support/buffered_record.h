@@ -1,8 +1,8 @@
 #pragma once
 
 // A built record split as the record loop splits it: the octets in a buffer with the
-// slack after them (zeroed as the loop does, or set to `slack_fill` so that a test sees
-// any read past the record).
+// slack after them (zeroed as the record loader leaves it, or set to `slack_fill` so that
+// a test sees any read past the record).
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,38 @@
+#pragma once
+
+// The usage text the program writes to standard error, for the program name `program`.
+
+#include <string>
+
+namespace dovix::test {
+
+inline std::string usage_text(const std::string& program) {
+  return "dovix v1.4 (3-18-96) Tamsorel"
+         "\nPortable Grib decoder for KDF Reanalysis\n"
+         "   it slices, dices\n\n"
+         " usage: " +
+         program +
+         " [grib file] [options]\n\n"
+         "  options:\n"
+         "  -v  verbose\n"
+         "  -mv matlab friendly verbose\n"
+         "  -M matlab friendly, no header, with array size at start of binary file\n"
+         "  -ppos print byte positions of grib headers as ascii stream\n"
+         "  -V  even more verbose\n"
+         "  -s  short inventory\n"
+         "      (default) regular inventory\n\n"
+         "  -d [record number]  dump record number\n"
+         "  -p [byte position]  dump record at position\n"
+         "  -i  dump controlled by stdin (inventory list)\n\n"
+         "  -text    dump will be a text file\n"
+         "  -ieee    dump will be an ieee file\n"
+         "  -grib    dump will be a GRIB file\n"
+         "  -bin     dump will be in binary (default)\n"
+         "  -nh      dump will have no headers\n"
+         "  -h       dump will have headers (default)\n"
+         "  -append  to dump file\n"
+         "  -o [file] changes name of dump file from 'dump'\n"
+         "     will scan if without -d, -p, or -i option\n";
+}
+
+}  // namespace dovix::test
