@@ -27,7 +27,7 @@ DecodeOutcome unpack_second_order(const RecordSections& sections, Packing packin
                                   std::int64_t nxny) {
   const unsigned char* bds = sections.bds;
   const unsigned char* bitmap = sections.bms ? bms_bits(sections.bms) : nullptr;
-  const StoredRows rows = stored_rows(sections, nxny);
+  const StoredRows rows = stored_rows(sections);
   const bool reversed = boustrophedonic(bds);
   if (reversed && rows.quasi_regular) {
     return DecodeOutcome::refused("boustrophedonic second-order packing on a quasi-regular grid");

@@ -1,12 +1,11 @@
 #include "decode/stored_rows.h"
 
-#include "decode/grid_points.h"
 #include "grib/gds_fields.h"
 #include "grib/pl_list.h"
 
 namespace dovix {
 
-StoredRows stored_rows(const RecordSections& sections, std::int64_t points) {
+StoredRows stored_rows(const RecordSections& sections) {
   StoredRows rows;
   const unsigned char* gds = sections.gds;
   if (!gds) return rows;
@@ -22,17 +21,6 @@ StoredRows stored_rows(const RecordSections& sections, std::int64_t points) {
   if (!pl.fits) return rows;
   rows.points.reserve(static_cast<std::size_t>(pl.rows));
   for (std::int64_t k = 0; k < pl.rows; ++k) rows.points.push_back(pl_row(gds, pl, k));
-  if (pl_sum(gds, pl) != points) {
-    // The list gives whole latitude circles: the rows are those of the sub-area.
-    const std::int64_t first = gds_first_longitude(gds), last = gds_last_longitude(gds);
-    std::vector<std::int64_t> subarea;
-    std::int64_t sum = 0;
-    for (const std::int64_t circle : rows.points) {
-      subarea.push_back(subarea_row_points(circle, first, last));
-      sum += subarea.back();
-    }
-    if (sum == points) rows.points = std::move(subarea);
-  }
   rows.known = true;
   return rows;
 }

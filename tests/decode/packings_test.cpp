@@ -387,22 +387,44 @@ TEST(SecondOrderValues, GridCheckCountsTheGroupLengths) {
   EXPECT_EQ(d.outcome.kind, DecodeOutcome::Kind::malformed);
 }
 
-TEST(SecondOrderValues, BoustrophedonicQuasiRegularGridIsRefused) {
+TEST(SecondOrderValues, QuasiRegularGridsTakeTheRowsOfThePlList) {
+  // A reduced Gaussian grid of rows 2, 4, 4, 2 (12 points). General extended packing needs
+  // no rows; boustrophedonic order is refused (the rows differ in length).
   GribRecord r;
-  r.gds = latlon_gds(65535, 2);
-  put_u16(*r.gds, 33, 3);  // PL list at octet 33: rows of 3 and 1 points
-  put_u16(*r.gds, 35, 1);
-  r.bds = general_extended_bds(constant_groups({1, 2, 3, 4}), {.extra_flags = 0x04}, SoExtended{});
-  const BufferedRecord record(r);
-  std::vector<float> values;
-  const DecodeOutcome outcome = unpack_values(record.sections, 4, values);
-  EXPECT_EQ(outcome.kind, DecodeOutcome::Kind::refused);
-  EXPECT_EQ(outcome.problem, "boustrophedonic second-order packing on a quasi-regular grid");
-  // Without the flag the PL rows take the four values.
-  r.bds = general_extended_bds(constant_groups({1, 2, 3, 4}), SoHeader{}, SoExtended{});
-  const BufferedRecord plain(r);
-  EXPECT_TRUE(unpack_values(plain.sections, 4, values).ok());
-  EXPECT_EQ(values, (std::vector<float>{1.0f, 2.0f, 3.0f, 4.0f}));
+  r.gds = quasi_regular_gds(gaussian_gds(0, 0, 2), {2, 4, 4, 2});
+  const std::vector<std::uint64_t> twelve = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  r.bds = general_extended_bds(constant_groups(twelve), SoHeader{}, SoExtended{});
+  Decoded d = decode(r);
+  ASSERT_TRUE(d.outcome.ok()) << d.outcome.problem;
+  EXPECT_EQ(d.report, "");
+  EXPECT_EQ(d.values, (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+  r.bds = general_extended_bds(constant_groups(twelve), {.extra_flags = 0x04}, SoExtended{});
+  d = decode(r);
+  EXPECT_EQ(d.outcome.kind, DecodeOutcome::Kind::refused);
+  EXPECT_EQ(d.outcome.problem, "boustrophedonic second-order packing on a quasi-regular grid");
+
+  // Row by row: one group per PL row, F + the row's second-order values.
+  const std::vector<SoGroup> rows = {
+      {10, 1, {0, 1}}, {20, 2, {0, 1, 2, 3}}, {30, 0, {0, 0, 0, 0}}, {40, 1, {1, 0}}};
+  r.bds = row_by_row_bds(rows, SoHeader{});
+  d = decode(r);
+  ASSERT_TRUE(d.outcome.ok()) << d.outcome.problem;
+  EXPECT_EQ(d.report, "");
+  EXPECT_EQ(d.values, (std::vector<float>{10, 11, 20, 21, 22, 23, 30, 30, 30, 30, 41, 40}));
+  // Under a bitmap 10 | 1110 | 1110 | 11 the rows code 1, 3, 3 and 2 values.
+  r.bms = make_bms({1, 0, 1, 1, 1, 0, 1, 1, 1, 0, 1, 1});
+  r.bds = row_by_row_bds({{10, 0, {0}}, {20, 2, {0, 1, 2}}, {30, 1, {1, 0, 1}}, {40, 1, {1, 0}}},
+                         SoHeader{});
+  d = decode(r);
+  ASSERT_TRUE(d.outcome.ok()) << d.outcome.problem;
+  EXPECT_EQ(d.report, "");
+  EXPECT_EQ(d.values,
+            (std::vector<float>{10, missing, 20, 21, 22, missing, 31, 30, 31, missing, 41, 40}));
+  // Rows of the list that the BDS does not hold: the last row's group is missing.
+  r.bms.reset();
+  r.bds = row_by_row_bds({rows[0], rows[1], rows[2]}, SoHeader{});
+  d = decode(r);
+  EXPECT_EQ(d.outcome.kind, DecodeOutcome::Kind::malformed);
 }
 
 TEST(ScaleIntegers, SixtyFourBitIntegersRoundAsTheRuleSays) {
