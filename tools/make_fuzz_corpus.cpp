@@ -233,6 +233,16 @@ int main(int argc, char** argv) {
   GribRecord pl_empty = reduced;
   pl_empty.gds = quasi_regular_gds(gaussian_gds(0, 0, 2), {0, 0});
   seeds.push_back(pl_empty.bytes());
+  // Second order on the reduced grid: row by row takes the PL rows under the bitmap (1, 3,
+  // 3 and 2 values), general extended the nine values with spatial differencing.
+  GribRecord reduced_so = reduced;
+  reduced_so.bds = row_by_row_bds(
+      {{10, 0, {0}}, {20, 2, {0, 1, 2}}, {30, 1, {1, 0, 1}}, {40, 1, {1, 0}}}, SoHeader{});
+  seeds.push_back(reduced_so.bytes());
+  reduced_so.bds =
+      general_extended_bds({{0, 2, {1, 2, 3, 0, 1, 2, 3, 1}}}, {.first_order_width = 8},
+                           {.order = 1, .leading = {5}, .bias = -1, .spd_width = 6});
+  seeds.push_back(reduced_so.bytes());
 
   // The large-record coding: a short record coded so, then lengths past the file and
   // before the sections.
