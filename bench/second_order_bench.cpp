@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "decode/scale_integers.h"
 #include "decode/second_order.h"
 #include "support/grib_builder.h"
 #include "support/second_order_builder.h"
@@ -72,7 +73,7 @@ void BM_second_order_integers(benchmark::State& state) {
   state.counters["octets"] = static_cast<double>(bds.size());
 }
 
-// The integers and then float(R + 2^E * X) per value, as the program computes them.
+// The integers and then float(R + 2^E * X) per value by the program's scaling.
 void BM_second_order_values(benchmark::State& state) {
   const auto& bds = bds_of(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   std::vector<std::int64_t> ints;
@@ -81,9 +82,7 @@ void BM_second_order_values(benchmark::State& state) {
   for (auto _ : state) {
     const auto r = dovix::second_order_integers(bds, {}, points, ints);
     if (!r.ok) state.SkipWithError(r.problem.c_str());
-    for (std::int64_t i = 0; i < points; ++i) {
-      values[i] = static_cast<float>(180.0 + scale * static_cast<double>(ints[i]));
-    }
+    dovix::scale_integers(ints.data(), points, 180.0, scale, values.data());
     benchmark::DoNotOptimize(values.data());
     benchmark::ClobberMemory();
   }
