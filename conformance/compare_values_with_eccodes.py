@@ -4,10 +4,11 @@ ecCodes' values, bit for bit in single precision, with the same missing points.
 
 The records: every such record of the GRIB files in the data folders, and re-encodings by
 ecCodes of simple-packed grid records of those files: general extended second order with
-spatial differencing of order 0 to 3 and boustrophedonic order, of several widths, with and
-without bitmaps; IEEE single and double; the extended header. All of them are written to
-one file that dovix lists (-V, status 0 and nothing on standard error) and dumps (-ieee of
-each record by its position). Any record that cannot be compared fails the run.
+spatial differencing of order 0 to 3 and without, boustrophedonic order, of several widths,
+with and without bitmaps (their own, and one of every seventh point missing); IEEE single
+and double; the extended header. All of them are written to one file that dovix lists (-V,
+status 0 and nothing on standard error) and dumps (-ieee of each record by its position).
+Any record that cannot be compared fails the run.
 
 usage: compare_values_with_eccodes.py DOVIX DATA_DIR [DATA_DIR ...]
 """
@@ -26,6 +27,8 @@ UNLIKELY = -1.25e37
 # Simple-packed records re-encoded per file, and the largest re-encoded.
 RECORDS_PER_FILE = 2
 LARGEST_GRID = 300000
+# The missing value of the bitmaps made for the re-encodings, beyond any field's values.
+MASKED = 9.0e30
 # ecCodes 2.28 aborts on second-order encodings of a handful of values.
 FEWEST_VALUES = 16
 
@@ -42,6 +45,9 @@ VARIANTS = [
     ("second order, 17 bits, boustrophedonic",
      [(SO, "grid_second_order"), ("boustrophedonicOrdering", 1), ("bitsPerValue", 17)]),
     ("second order, no SPD, 24 bits", [(SO, "grid_second_order_no_SPD"), ("bitsPerValue", 24)]),
+    # A bitmap of every seventh point missing, then the packing (on quasi-regular grids too).
+    ("second order, bitmap", [("mask", None), (SO, "grid_second_order")]),
+    ("second order, no SPD, bitmap", [("mask", None), (SO, "grid_second_order_no_SPD")]),
     # A new precision changes only the flag: the values set again are encoded with it.
     ("IEEE single", [(SO, "grid_ieee"), ("precision", 1), ("values", None)]),
     ("IEEE double", [(SO, "grid_ieee"), ("precision", 2)]),
@@ -120,6 +126,12 @@ def reencodings(path, h):
             for k, v in steps:
                 if k == "values":
                     ec.codes_set_values(c, ec.codes_get_values(h))
+                elif k == "mask":
+                    values = ec.codes_get_values(h).copy()
+                    ec.codes_set(c, "bitmapPresent", 1)
+                    ec.codes_set_double(c, "missingValue", MASKED)
+                    values[::7] = MASKED
+                    ec.codes_set_values(c, values)
                 else:
                     ec.codes_set(c, k, v)
             out.append(("%s (%s)" % (path, name), ec.codes_get_message(c)))
