@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "decode/bit_span.h"
+
 namespace dovix {
 
 // Reads bit fields, most significant bit first, from the octets [begin, end). Callers ask
@@ -16,15 +18,8 @@ class BitReader {
 
   // The next `count` bits (0 to 64) as an unsigned integer.
   std::uint64_t take(int count) {
-    std::uint64_t x = 0;
-    while (count > 0) {
-      const int used = static_cast<int>(position_ & 7);
-      const int n = count < 8 - used ? count : 8 - used;
-      const unsigned octet = octets_[position_ >> 3];
-      x = x << n | ((octet >> (8 - used - n)) & ((1u << n) - 1u));
-      position_ += n;
-      count -= n;
-    }
+    const std::uint64_t x = read_bits_by_octet(octets_, position_, count);
+    position_ += count;
     return x;
   }
 

@@ -17,6 +17,22 @@ inline std::uint64_t load_be64(const unsigned char* p) {
   return x;
 }
 
+// The unsigned field of `width` bits (0 to 64) at bit `position` of `octets`, read an octet
+// at a time: only the octets the field covers are touched.
+inline std::uint64_t read_bits_by_octet(const unsigned char* octets, std::int64_t position,
+                                        int width) {
+  std::uint64_t x = 0;
+  while (width > 0) {
+    const int used = static_cast<int>(position & 7);
+    const int n = width < 8 - used ? width : 8 - used;
+    const unsigned octet = octets[position >> 3];
+    x = x << n | ((octet >> (8 - used - n)) & ((1u << n) - 1u));
+    position += n;
+    width -= n;
+  }
+  return x;
+}
+
 class BitSpan {
  public:
   explicit BitSpan(std::span<const unsigned char> octets)
@@ -43,16 +59,7 @@ class BitSpan {
     if (loads_whole(position)) {
       return (load_be64(octets_ + (position >> 3)) << (position & 7)) >> (64 - width);
     }
-    std::uint64_t x = 0;
-    while (width > 0) {
-      const int used = static_cast<int>(position & 7);
-      const int n = width < 8 - used ? width : 8 - used;
-      const unsigned octet = octets_[position >> 3];
-      x = x << n | ((octet >> (8 - used - n)) & ((1u << n) - 1u));
-      position += n;
-      width -= n;
-    }
-    return x;
+    return read_bits_by_octet(octets_, position, width);
   }
 
  private:

@@ -1,6 +1,8 @@
 #include "decode/ieee_values.h"
 
 #include <bit>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -17,9 +19,19 @@ int value_octets(const unsigned char* bds) {
   return precision == 1 ? 4 : precision == 2 ? 8 : 0;
 }
 
-std::uint64_t big_endian(const unsigned char* p, int octets) {
-  std::uint64_t x = 0;
-  for (int i = 0; i < octets; ++i) x = x << 8 | p[i];
+// A big-endian number of T's size at `p`: one load and a byte swap, which the compiler
+// vectorises in the loops below.
+template <class T>
+T big_endian(const unsigned char* p) {
+  T x;
+  std::memcpy(&x, p, sizeof x);
+  if constexpr (std::endian::native == std::endian::little) {
+    if constexpr (sizeof x == 4) {
+      x = __builtin_bswap32(x);
+    } else {
+      x = __builtin_bswap64(x);
+    }
+  }
   return x;
 }
 
@@ -41,11 +53,11 @@ DecodeOutcome unpack_ieee_values(const RecordSections& sections, float* coded, s
   const unsigned char* p = bds + 12;
   if (octets == 4) {
     for (std::int64_t i = 0; i < count; ++i, p += 4) {
-      coded[i] = std::bit_cast<float>(static_cast<std::uint32_t>(big_endian(p, 4)));
+      coded[i] = std::bit_cast<float>(big_endian<std::uint32_t>(p));
     }
   } else {
     for (std::int64_t i = 0; i < count; ++i, p += 8) {
-      coded[i] = static_cast<float>(std::bit_cast<double>(big_endian(p, 8)));
+      coded[i] = static_cast<float>(std::bit_cast<double>(big_endian<std::uint64_t>(p)));
     }
   }
   return {};
