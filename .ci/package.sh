@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the program, builds the Debian package with CPack and checks what it holds:
-# the program in usr/bin, the manual page in usr/share/man/man1, and a manual page that
-# renders without a single warning.
+# the program in usr/bin, the manual page in usr/share/man/man1, the bash completion in
+# usr/share/bash-completion/completions, and a manual page that renders without a single
+# warning.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -47,6 +48,8 @@ DESTDIR="$work/stage" cmake --install "$build" --prefix /usr >/dev/null
 check "cmake --install puts the program in bin" test -x "$work/stage/usr/bin/dovix"
 check "cmake --install puts the manual page in share/man/man1" \
   test -f "$work/stage/usr/share/man/man1/dovix.1.gz"
+check "cmake --install puts the bash completion in share/bash-completion/completions" \
+  test -f "$work/stage/usr/share/bash-completion/completions/dovix"
 
 echo "== Debian package"
 rm -f "$build"/dovix_*.deb
@@ -59,6 +62,8 @@ dpkg-deb -I "$deb" >"$work/info"
 check "the package holds usr/bin/dovix" grep -qx './usr/bin/dovix' "$work/contents"
 check "the package holds usr/share/man/man1/dovix.1.gz" \
   grep -qx './usr/share/man/man1/dovix.1.gz' "$work/contents"
+check "the package holds usr/share/bash-completion/completions/dovix" \
+  grep -qx './usr/share/bash-completion/completions/dovix' "$work/contents"
 check "the package is named dovix" grep -qE '^ Package: dovix$' "$work/info"
 check "the package carries the project's version" grep -qE '^ Version: 1\.4' "$work/info"
 check "the package names its architecture" \
@@ -69,6 +74,8 @@ check "the packaged manual page renders without warnings" \
   silent man_warnings "$work/root/usr/share/man/man1/dovix.1.gz"
 check "the packaged manual page is the one in the tree" \
   cmp -s <(gzip -dc "$work/root/usr/share/man/man1/dovix.1.gz") man/dovix.1
+check "the packaged completion is the one in the tree" \
+  cmp -s "$work/root/usr/share/bash-completion/completions/dovix" completions/dovix
 # Run without arguments, the program prints its banner first and ends with status 8.
 banner_and_status() {
   local status=0

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whole-process comparison: dovix against `cat`, cdo, ecCodes' tools and an ecCodes Python
 # loop on a ~1 GiB file of global 0.25 degree fields and a file of 200,000 small records,
-# and on ecCodes' second-order re-encoding of the first TEXT_RECORDS fields.
+# on ecCodes' second-order re-encoding of the first TEXT_RECORDS fields, and the same file
+# read through a pipe (`cat f | dovix - ...`) against `cat f | cat`.
 # Each command runs RUNS times after one warm-up (warm page cache); the table gives the
 # median wall time, the ratio dovix/other (below 1: dovix is faster) and the peak
 # resident memory of each, from /usr/bin/time. Dumps go to /dev/null, so that the
@@ -115,6 +116,9 @@ py=/usr/bin/python3
 row "scan vs cat" "$dovix global.grb" "cat global.grb"
 row "scan, 200,000 records vs cat" "$dovix small.grb" "cat small.grb"
 per_record=$(awk -v t="$last_time" -v n="$small_records" 'BEGIN { printf "%.2f", t / n }')
+# Through a pipe the file is read in one forward pass; the other side is the pipe itself.
+row "piped scan (-s) vs piped cat" "cat global.grb | $dovix - -s" "cat global.grb | cat"
+row "piped -V vs piped cat" "cat global.grb | $dovix - -V" "cat global.grb | cat"
 row "-V vs cdo -s info" "$dovix global.grb -V" "cdo -s info global.grb"
 vps=$(awk -v t="$last_time" -v n="$values" 'BEGIN { printf "%.2f", n / t / 1000 }')
 row "-V vs grib_ls (min, max)" "$dovix global.grb -V" \

@@ -1,5 +1,6 @@
 # Install rules and the Debian package: the program in bin, its manual page in
-# share/man/man1 (compressed, as Debian wants it, when gzip is at hand).
+# share/man/man1 (compressed, as Debian wants it, when gzip is at hand), its bash
+# completion where bash-completion loads it on demand.
 include(GNUInstallDirs)
 
 set(DOVIX_MAN_PAGE ${PROJECT_SOURCE_DIR}/man/dovix.1)
@@ -16,6 +17,9 @@ if(DOVIX_GZIP)
 else()
   install(FILES ${DOVIX_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
+
+install(FILES ${PROJECT_SOURCE_DIR}/completions/dovix
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME dovix)

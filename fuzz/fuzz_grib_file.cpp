@@ -1,6 +1,6 @@
 // Fuzzes a whole run over an arbitrary input file. The first octet picks the listing and
 // the dump (every inventory mode with every dump format, -ppos among them); the rest is
-// the GRIB file.
+// the GRIB file, read as a pipe is (forward only) when its length is odd.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& a : dumps[(pick / 6) % dumps.size()]) args.push_back(a);
   args.push_back("-o");
   args.push_back(null_sink);
-  run(args, {reinterpret_cast<const char*>(data + 1), size - 1}, {list, sizeof list - 1});
+  const bool forward_only = (size - 1) % 2 == 1;
+  run(args, {reinterpret_cast<const char*>(data + 1), size - 1}, {list, sizeof list - 1},
+      forward_only);
   return 0;
 }

@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "driver/dovix_main.h"
 
@@ -18,6 +20,32 @@ std::FILE* memory_stream(std::string_view octets) {
   static char empty[1];
   std::FILE* f = octets.empty() ? fmemopen(empty, 0, "rb")
                                 : fmemopen(const_cast<char*>(octets.data()), octets.size(), "rb");
+  if (!f) std::abort();
+  return f;
+}
+
+// A stream over `octets` without a seek function, read as a pipe is.
+struct Unseekable {
+  std::string_view octets;
+  std::size_t next = 0;
+};
+
+ssize_t read_unseekable(void* cookie, char* out, std::size_t size) {
+  auto& s = *static_cast<Unseekable*>(cookie);
+  const std::size_t n = std::min(size, s.octets.size() - s.next);
+  std::memcpy(out, s.octets.data() + s.next, n);
+  s.next += n;
+  return static_cast<ssize_t>(n);
+}
+
+int close_unseekable(void* cookie) {
+  delete static_cast<Unseekable*>(cookie);
+  return 0;
+}
+
+std::FILE* unseekable_stream(std::string_view octets) {
+  cookie_io_functions_t io{read_unseekable, nullptr, nullptr, close_unseekable};
+  std::FILE* f = fopencookie(new Unseekable{octets}, "rb", io);
   if (!f) std::abort();
   return f;
 }
@@ -44,11 +72,12 @@ std::vector<std::uint8_t> read_file(const std::string& path) {
   return octets;
 }
 
-int run(const std::vector<std::string>& args, std::string_view input, std::string_view list) {
+int run(const std::vector<std::string>& args, std::string_view input, std::string_view list,
+        bool forward_only) {
   std::vector<const char*> argv = {"dovix"};
   for (const std::string& a : args) argv.push_back(a.c_str());
   argv.push_back(nullptr);
-  std::FILE* in = memory_stream(input);
+  std::FILE* in = forward_only ? unseekable_stream(input) : memory_stream(input);
   std::FILE* lines = memory_stream(list);
   last = dovix_main(static_cast<int>(argv.size() - 1), argv.data(), in, lines);
   std::fclose(in);

@@ -24,8 +24,10 @@ void set_up_once();
 std::vector<std::uint8_t> read_file(const std::string& path);
 
 // Runs the program with `args` (argument 0 added; the GRIB file name among them only names
-// the input), reading the GRIB input from `input` and the inventory list from `list`.
-int run(const std::vector<std::string>& args, std::string_view input, std::string_view list);
+// the input), reading the GRIB input from `input` and the inventory list from `list`; with
+// `forward_only` the input cannot be positioned, as a pipe cannot.
+int run(const std::vector<std::string>& args, std::string_view input, std::string_view list,
+        bool forward_only = false);
 
 // The exit status of the last run (-1 before the first), for the corpus replay.
 int last_status();

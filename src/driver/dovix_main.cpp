@@ -2,26 +2,65 @@
 
 #include <cstdio>
 #include <memory>
+#include <new>
 
 #include "driver/failure.h"
 #include "driver/record_loop.h"
 #include "driver/run_options.h"
-#include "grib/input_reader.h"
+#include "driver/usage.h"
 
 namespace dovix {
 
 namespace {
 
+// Closes the GRIB file opened by name; standard input stays open.
 struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
+  void operator()(std::FILE* file) const {
+    if (file != stdin) std::fclose(file);
+  }
 };
+using InputFile = std::unique_ptr<std::FILE, FileCloser>;
+
+void check_stdout() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) fail(Failure::output_write_error);
+}
+
+// --help and --version answer on standard output.
+int answer(const RunOptions& options, const char* program) {
+  if (options.request == Request::help) {
+    write_usage(stdout, program);
+  } else {
+    std::printf("dovix %s\n", DOVIX_VERSION);
+  }
+  check_stdout();
+  return status_ok;
+}
+
+// The GRIB file by name, or standard input for "-". A pipe or FIFO is read forward only
+// (InputReader), so its name needs nothing special here.
+InputFile open_input(const RunOptions& options) {
+  if (options.input_is_stdin()) return InputFile(stdin);
+  InputFile input(std::fopen(options.grib_file_name->c_str(), "rb"));
+  if (!input) fail(Failure::cannot_open_input, options.grib_file_name->c_str());
+  return input;
+}
+
+// -i reads its list on standard input, which then cannot also hold the records.
+void check_list_source(const RunOptions& options) {
+  if (options.input_is_stdin() && options.select_mode == select_list) {
+    fail(Failure::list_and_input_on_stdin);
+  }
+}
 
 int run(const RunOptions& options, std::FILE* input, std::FILE* list) {
-  // Records are found and read at file offsets. A pipe cannot be positioned, and every
-  // search in it would find nothing: say so rather than list nothing with success.
-  if (!seek_to(input, 0)) fail(Failure::cannot_seek_input, options.grib_file_name->c_str());
-  const int status = run_records(options, input, list);
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) fail(Failure::output_write_error);
+  int status = status_ok;
+  try {
+    status = run_records(options, input, list);
+  } catch (const std::bad_alloc&) {
+    // The reader of a stream holds the record it is on, however large.
+    fail(Failure::ran_out_of_memory);
+  }
+  check_stdout();
   return status;
 }
 
@@ -37,8 +76,9 @@ int dovix_main(int argc, const char* const* argv) {
   std::clearerr(stdout);
   try {
     const RunOptions options = parse_command_line(argc, argv);
-    std::unique_ptr<std::FILE, FileCloser> input(std::fopen(options.grib_file_name->c_str(), "rb"));
-    if (!input) fail(Failure::cannot_open_input, options.grib_file_name->c_str());
+    if (options.request != Request::run) return answer(options, program_name(argc, argv));
+    check_list_source(options);
+    const InputFile input = open_input(options);
     return run(options, input.get(), stdin);
   } catch (const RunFailure& failure) {
     return end_of_run(failure);
@@ -48,7 +88,10 @@ int dovix_main(int argc, const char* const* argv) {
 int dovix_main(int argc, const char* const* argv, std::FILE* input, std::FILE* list) {
   std::clearerr(stdout);
   try {
-    return run(parse_command_line(argc, argv), input, list);
+    const RunOptions options = parse_command_line(argc, argv);
+    if (options.request != Request::run) return answer(options, program_name(argc, argv));
+    check_list_source(options);
+    return run(options, input, list);
   } catch (const RunFailure& failure) {
     return end_of_run(failure);
   }

@@ -15,7 +15,7 @@ inline constexpr int status_grid_mismatch = 15;
 enum class Failure : int {
   usage,  // the usage text, written by the command-line parser
   cannot_open_input,
-  cannot_seek_input,
+  list_and_input_on_stdin,
   not_enough_memory,
   ran_out_of_memory,
   memory_problems,
@@ -29,6 +29,7 @@ enum class Failure : int {
   grid_too_large,
   input_read_error,
   list_read_error,
+  list_position_behind,
   dump_write_error,
   output_write_error,
   large_record_past_file,
@@ -50,7 +51,8 @@ struct FailureEntry {
 inline constexpr FailureEntry failure_table[] = {
     {Failure::usage, status_failure, ""},
     {Failure::cannot_open_input, status_no_input, "could not open file: %s\n"},
-    {Failure::cannot_seek_input, status_failure, "could not seek in file: %s\n"},
+    {Failure::list_and_input_on_stdin, status_failure,
+     "-i reads the inventory list from standard input, so the GRIB file cannot be -\n"},
     {Failure::not_enough_memory, status_failure, "not enough memory\n"},
     {Failure::ran_out_of_memory, status_failure, "ran out of memory\n"},
     {Failure::memory_problems, status_failure, "memory problems\n"},
@@ -66,6 +68,8 @@ inline constexpr FailureEntry failure_table[] = {
      "record %lld: %lld grid points, more than a GRIB record can hold\n"},
     {Failure::input_read_error, status_failure, "error reading %s\n"},
     {Failure::list_read_error, status_failure, "error reading standard input\n"},
+    {Failure::list_position_behind, status_failure,
+     "inventory line %lld: position %lld is behind the stream's offset %lld\n"},
     {Failure::dump_write_error, status_failure, "error writing %s\n"},
     {Failure::output_write_error, status_failure, "error writing standard output\n"},
     {Failure::large_record_past_file, status_failure,

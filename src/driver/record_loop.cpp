@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "driver/failure.h"
@@ -27,8 +28,9 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 File open_dump_file(const RunOptions& options) {
   // Opening the GRIB file itself for the dump would truncate it (or grow it while it is
-  // read, with -append).
-  if (same_file(options.dump_file_name, *options.grib_file_name)) {
+  // read, with -append); "-" is whatever standard input was opened on.
+  const std::string grib = options.input_is_stdin() ? "/dev/stdin" : *options.grib_file_name;
+  if (same_file(options.dump_file_name, grib)) {
     fail(Failure::dump_is_grib_file, options.dump_file_name.c_str());
   }
   const bool text = options.dump_format == dump_text;
@@ -58,7 +60,17 @@ void list_positions(InputReader& input, std::int64_t position, RecordBuffer& buf
 // A read error looks like the end of the data to the search: a scan or listing that
 // stopped on one is not complete, and is not reported as success.
 void check_input(std::FILE* input, const RunOptions& options) {
-  if (std::ferror(input)) fail(Failure::input_read_error, options.grib_file_name->c_str());
+  if (std::ferror(input)) fail(Failure::input_read_error, options.input_name().c_str());
+}
+
+// A stream is read once: a list line may not go back before the end of the record that
+// came before it (negative positions fail as in a file, as a missing record).
+void check_list_position(const InputReader& reader, std::int64_t line, std::int64_t position,
+                         std::int64_t offset) {
+  if (reader.forward_only() && position >= 0 && position < offset) {
+    fail(Failure::list_position_behind, static_cast<long long>(line),
+         static_cast<long long>(position), static_cast<long long>(offset));
+  }
 }
 
 }  // namespace
@@ -82,6 +94,7 @@ int run_records(const RunOptions& options, std::FILE* input, std::FILE* list) {
 
   for (std::int64_t k = 1; k < options.dump_record; ++k) {
     if (find_record(reader, record_position, record_length, buffer.data(), search_window, k) < 0) {
+      check_input(input, options);
       fail(Failure::ran_out_of_data);
     }
     record_position += record_length;
@@ -93,6 +106,7 @@ int run_records(const RunOptions& options, std::FILE* input, std::FILE* list) {
   std::int64_t dump_count = 0;
   std::vector<float> values;
   char line[inventory_line_size];
+  std::int64_t list_line = 0;
 
   for (;;) {
     if (dump_count == 1 &&
@@ -107,6 +121,7 @@ int run_records(const RunOptions& options, std::FILE* input, std::FILE* list) {
       }
       ListEntry entry;
       if (!parse_list_line(line, entry)) fail(Failure::bad_list_line);
+      check_list_position(reader, ++list_line, entry.record_position, record_position);
       record_number = entry.record_number;
       record_position = entry.record_position;
     }
@@ -114,6 +129,7 @@ int run_records(const RunOptions& options, std::FILE* input, std::FILE* list) {
     if (find_record(reader, record_position, record_length, buffer.data(), search_window,
                     record_number) < 0) {
       if (options.select_mode == select_scan) break;
+      check_input(input, options);
       fail(Failure::missing_record);
     }
 
@@ -123,6 +139,8 @@ int run_records(const RunOptions& options, std::FILE* input, std::FILE* list) {
     } catch (const std::bad_alloc&) {
       fail(Failure::ran_out_of_memory);
     }
+    // A record cut short by a failed read is a read error, not a cut record.
+    if (record.view.available < record_length) check_input(input, options);
     const RecordOutcome outcome = work_on_record(options, record, streams, values);
     // A refused record's 8 outranks the 15 of a grid-size report.
     if (outcome.values_refused) exit_status = status_failure;

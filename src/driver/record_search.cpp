@@ -14,7 +14,11 @@ std::int64_t find_record(InputReader& file, std::int64_t& position, std::int64_t
   if (found < 0) return found;
   if (get_u24(buffer + found + 4) & large_record_flag) {
     const SectionOffsets at = frame_record(file, position);
-    switch (large_record_fault(file, position, at)) {
+    const FramingFault fault = large_record_fault(file, position, at);
+    // A failed read is no length past the end: the caller reports it as the end of the
+    // data that a read error is.
+    if (fault != FramingFault::none && file.read_failed()) return -1;
+    switch (fault) {
       case FramingFault::past_file:
         fail(Failure::large_record_past_file, static_cast<long long>(record_number),
              static_cast<long long>(position), static_cast<long long>(length));

@@ -15,6 +15,10 @@ std::int64_t parse_decimal(const char* text) {
   return value;
 }
 
+const char* program_name(int argc, const char* const* argv) {
+  return argc > 0 && argv[0] ? argv[0] : "dovix";
+}
+
 namespace {
 
 [[noreturn]] void usage_failure(const char* program) {
@@ -26,7 +30,7 @@ namespace {
 
 RunOptions parse_command_line(int argc, const char* const* argv) {
   RunOptions options;
-  const char* program = argc > 0 && argv[0] ? argv[0] : "dovix";
+  const char* program = program_name(argc, argv);
   if (argc <= 1) usage_failure(program);
 
   for (int i = 1; i < argc; ++i) {
@@ -42,6 +46,10 @@ RunOptions parse_command_line(int argc, const char* const* argv) {
       if (options.dump_format == dump_none) options.dump_format = dump_binary;
     };
 
+    if (is("--help") || is("--version")) {
+      options.request = is("--help") ? Request::help : Request::version;
+      return options;
+    }
     if (is("-v")) {
       options.inventory_mode = inventory_verbose;
     } else if (is("-mv")) {

@@ -16,9 +16,14 @@ enum SelectMode : int {
   select_scan = 3,
 };
 
+// What the command line asks for: a run over a GRIB file, or only the usage text or the
+// version on standard output.
+enum class Request { run, help, version };
+
 // The settings of one run, filled from the command line before any file is opened.
 // Record numbers and byte positions are 64-bit so that archives past 4 GiB work.
 struct RunOptions {
+  Request request = Request::run;
   InventoryMode inventory_mode = inventory_regular;
   DumpFormat dump_format = dump_none;
   SelectMode select_mode = select_scan;
@@ -29,14 +34,22 @@ struct RunOptions {
   bool append_dump = false;
   bool print_positions = false;
   std::string dump_file_name = "dump";
-  std::optional<std::string> grib_file_name;
+  std::optional<std::string> grib_file_name;  // "-" is standard input
 
   bool dump_selection_active() const { return select_mode != select_scan; }
+  bool input_is_stdin() const { return grib_file_name == "-"; }
+  // The GRIB file as messages name it.
+  std::string input_name() const { return input_is_stdin() ? "standard input" : *grib_file_name; }
 };
 
 // Parses argv. Writes the usage text and fails with status 8 for an empty command line,
-// an option whose value is missing, or a command line without a file name.
+// an option whose value is missing, or a command line without a file name. --help or
+// --version, wherever it stands (but as the value of -d, -p or -o), ends the parsing
+// with that request.
 RunOptions parse_command_line(int argc, const char* const* argv);
+
+// The invocation name for the usage text: argument 0, or "dovix" when there is none.
+const char* program_name(int argc, const char* const* argv);
 
 // Reads a decimal number as atol does (leading blanks, a sign, digits up to the first
 // other character; 0 when none), clamped to the 64-bit range instead of overflowing.

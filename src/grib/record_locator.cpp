@@ -10,6 +10,9 @@ namespace dovix {
 
 std::int64_t seek_grib(InputReader& file, std::int64_t& position, std::int64_t& length,
                        unsigned char* buffer, int window) {
+  // A stream holds the record found from its "GRIB" on, for the reads of its sections and
+  // of the record itself, and lets it go with the next search.
+  file.keep_from(-1);
   for (int attempt = 0; attempt < search_windows; ++attempt) {
     // No file reaches this far, and stepping on would overflow the position.
     if (position > INT64_MAX - window) break;
@@ -19,6 +22,7 @@ std::int64_t seek_grib(InputReader& file, std::int64_t& position, std::int64_t& 
       if (buffer[j] == 'G' && buffer[j + 1] == 'R' && buffer[j + 2] == 'I' &&
           buffer[j + 3] == 'B' && buffer[j + 7] == 1) {
         position += j;
+        file.keep_from(position);
         length = get_u24(buffer + j + 4);
         // Only a record with the top bit set may need its sections for its length.
         if (length & large_record_flag) length = frame_record(file, position).record_length;

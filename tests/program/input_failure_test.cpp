@@ -46,15 +46,15 @@ TEST(InputFailure, UnreadableInventoryListIsAnError) {
   EXPECT_EQ(std::filesystem::file_size(dir.file("dump")), 0u);
 }
 
-TEST(InputFailure, InputThatCannotBePositionedIsAnError) {
-  // A pipe, as with `zcat f.grb.gz | dovix /dev/stdin`: nothing can be searched in it.
+TEST(InputFailure, InputThatCannotBePositionedIsReadAsAStream) {
+  // A pipe, as with `zcat f.grb.gz | dovix /dev/stdin`: read forward, not refused.
   TempDir dir;
   const std::string grib = dir.file("f.grb");
   write_file(grib, sample_record().bytes());
   const ProgramResult r = run_shell("cat " + grib + " | " + DOVIX_BINARY + " /dev/stdin -s");
-  EXPECT_EQ(r.status, 8);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "could not seek in file: /dev/stdin\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "1:0:d=96031800:TMP:sfc:anl:NAve=0\n");
+  EXPECT_EQ(r.err, "");
 }
 
 }  // namespace

@@ -58,6 +58,39 @@ TEST(Program, CommandLinesWithoutAFileOrAValueGiveTheUsage) {
   }
 }
 
+TEST(Program, HelpAndVersionAnswerOnStandardOutput) {
+  const std::string version = "dovix " DOVIX_PROJECT_VERSION "\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string out, err;
+    int status;
+  };
+  const Case cases[] = {
+      {{"--help"}, kUsage, "", 0},
+      {{"--version"}, version, "", 0},
+      // Wherever they stand, before the file is opened; the first of the two wins.
+      {{"no-such.grb", "-s", "--help"}, kUsage, "", 0},
+      {{"-d", "3", "--version", "no-such.grb"}, version, "", 0},
+      {{"--version", "--help"}, version, "", 0},
+      // As the value of an option they are that value.
+      {{"-o", "--help"}, "", kUsage, 8},
+      {{"-d", "--version", "no-such.grb"}, "", "could not open file: no-such.grb\n", 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const ProgramResult r = run_dovix(c.args);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.status);
+  }
+  for (const char* option : {"--help", "--version"}) {
+    SCOPED_TRACE(option);
+    const ProgramResult full = run_shell(std::string(DOVIX_BINARY) + " " + option + " >/dev/full");
+    EXPECT_EQ(full.err, "error writing standard output\n");
+    EXPECT_EQ(full.status, 8);
+  }
+}
+
 TEST(Program, PositionsOfEveryRecord) {
   ThreeRecords f;
   const std::string all = f.pos(0) + "\n" + f.pos(1) + "\n" + f.pos(2) + "\n";

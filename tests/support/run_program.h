@@ -8,15 +8,34 @@
 namespace dovix::test {
 
 struct ProgramResult {
-  std::string out;  // standard output
-  std::string err;  // standard error
-  int status = -1;  // exit status; 128 + signal number when killed
+  std::string out;        // standard output
+  std::string err;        // standard error
+  int status = -1;        // exit status; 128 + signal number when killed
+  long peak_rss_kib = 0;  // the peak resident memory of the process run
 };
+
+// Where standard input comes from: a file (which can be positioned) or a pipe.
+enum class StdinFrom { file, pipe };
 
 // Runs dovix with `args` (argument 0 is added), in `directory` (default: the current
 // one), with `input` on standard input. A run that takes more than a minute is killed.
 ProgramResult run_dovix(const std::vector<std::string>& args, const std::string& input = "",
-                        const std::string& directory = "");
+                        const std::string& directory = "", StdinFrom from = StdinFrom::file);
+
+// Makes a FIFO at `path` and writes `octets` into it from a process of its own, for a
+// run that reads the FIFO; the destructor ends the writer if it still waits (the run
+// stopped reading) and removes the FIFO.
+class FifoWriter {
+ public:
+  FifoWriter(const std::string& path, const std::string& octets);
+  ~FifoWriter();
+  FifoWriter(const FifoWriter&) = delete;
+  FifoWriter& operator=(const FifoWriter&) = delete;
+
+ private:
+  std::string path_;
+  int pid_ = -1;
+};
 
 // Runs `command` with bash -c, as run_dovix runs the program; for pipes and redirections
 // (its own redirections take the place of the captured outputs).
