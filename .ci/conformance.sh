@@ -1,22 +1,28 @@
 #!/usr/bin/env bash
 # Cross-checks the inventory of every GRIB file in ../shared/data (beside the repository)
 # against ecCodes' grib_get: date, parameter, level, grid size and type, minimum and maximum;
-# then the values of quasi-regular grids and the framing of records past 8 MiB; last, the
-# bytes of -j 2, 3 and 8 against the sequential run.
+# then every value of every record that is not simple grid-point packing, and of ecCodes'
+# re-encodings of simple records in the other packings, against ecCodes' values; then the
+# values of quasi-regular grids and the framing of records past 8 MiB; last, the bytes of
+# -j 2, 3 and 8 against the sequential run.
 # usage: .ci/conformance.sh [path of the dovix binary, default build/dovix]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dovix=$(realpath "${1:-build/dovix}")
 data=../shared/data
+# A worktree one level further down finds the data two levels up.
+[ -d "$data" ] || [ ! -d ../../shared/data ] || data=../../shared/data
 
 need=()
 command -v grib_get >/dev/null || need+=(libeccodes-tools)
 command -v python3 >/dev/null || need+=(python3)
-/usr/bin/python3 -c 'import eccodes, numpy' 2>/dev/null || need+=(python3-eccodes python3-numpy)
+# The value comparison uses the system's Python, where python3-eccodes installs.
+/usr/bin/python3 -c "import eccodes, numpy" 2>/dev/null || need+=(python3-eccodes python3-numpy)
 if [ ${#need[@]} -gt 0 ]; then
   apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"
 fi
 
 python3 conformance/compare_with_eccodes.py "$dovix" "$data"
+/usr/bin/python3 conformance/compare_values_with_eccodes.py "$dovix" "$data"
 /usr/bin/python3 conformance/compare_grids_and_framing.py "$dovix" "$data"
 bash .ci/parallel_identity.sh "$dovix"

@@ -12,17 +12,22 @@ fi
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DDOVIX_FUZZ=ON -DDOVIX_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz -j"$(nproc)" --target fuzz_grib_file fuzz_command_line
+cmake --build build-fuzz -j"$(nproc)" --target fuzz_grib_file fuzz_command_line fuzz_second_order
 
+real=../shared/data/real
+[ -d "$real" ] || [ ! -d ../../shared/data/real ] || real=../../shared/data/real
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
-for target in grib_file command_line; do
+for target in grib_file command_line second_order; do
   mkdir -p "$work/$target" "$work/artifacts-$target"
-  cp fuzz/corpus/$target/* "$work/$target/"
+  # The second-order decoder takes the records of the GRIB file seeds.
+  corpus=$target
+  [ "$target" = second_order ] && corpus=grib_file
+  cp fuzz/corpus/$corpus/* "$work/$target/"
   # Real records of every kind, taken from the shared data at run time (never committed).
-  if [ $target = grib_file ] && [ -d ../shared/data/real ]; then
-    python3 fuzz/real_seeds.py "$work/$target" ../shared/data/real/*
+  if [ $corpus = grib_file ] && [ -d "$real" ]; then
+    python3 fuzz/real_seeds.py "$work/$target" "$real"/*
   fi
   echo "== fuzz_$target for ${seconds}s"
   if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

@@ -6,7 +6,10 @@
 set -u
 cd "$(dirname "$0")/.."
 dovix=$(realpath "${1:-build/dovix}")
-data=$(realpath "${2:-../shared/data}")
+data=../shared/data
+# A worktree one level further down finds the data two levels up.
+[ -d "$data" ] || [ ! -d ../../shared/data ] || data=../../shared/data
+data=$(realpath "${2:-$data}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whole-process comparison: dovix against `cat`, cdo, ecCodes' tools and an ecCodes Python
 # loop on a ~1 GiB file of global 0.25 degree fields and a file of 200,000 small records,
-# and the same file read through a pipe (`cat f | dovix - ...`) against `cat f | cat`.
+# on ecCodes' second-order re-encoding of the first TEXT_RECORDS fields, and the same file
+# read through a pipe (`cat f | dovix - ...`) against `cat f | cat`.
 # Each command runs RUNS times after one warm-up (warm page cache); the table gives the
 # median wall time, the ratio dovix/other (below 1: dovix is faster) and the peak
 # resident memory of each, from /usr/bin/time. Dumps go to /dev/null, so that the
@@ -49,6 +50,19 @@ else
 fi
 text_records=$(wc -l <first_step.inv)
 "$dovix" global.grb -i -grib -o first_step.grb <first_step.inv >/dev/null
+# The same first records as ECMWF writes them: second order, general extended, order 2.
+[ -s second_order.grb ] || /usr/bin/python3 -c '
+import sys, eccodes
+with open(sys.argv[1], "rb") as grib, open(sys.argv[2], "wb") as out:
+    while True:
+        h = eccodes.codes_grib_new_from_file(grib)
+        if h is None:
+            break
+        eccodes.codes_set(h, "packingType", "grid_second_order")
+        out.write(eccodes.codes_get_message(h))
+        eccodes.codes_release(h)
+' first_step.grb second_order.grb
+"$dovix" second_order.grb >second_order.inv
 records=$(wc -l <global.inv)
 small_records=$(wc -l < <("$dovix" small.grb))
 values=$("$dovix" global.grb -V | awk '/nxny/ { n += $NF } END { print n }')
@@ -121,6 +135,12 @@ row "-i -bin, every record vs Python loop" "$dovix global.grb -i -bin -o /dev/nu
 row "-i -ieee, every record vs Python loop" "$dovix global.grb -i -ieee -o /dev/null <global.inv" \
   "$py loop.py global.grb ieee /dev/null"
 ieee_gbs=$(awk -v t="$last_time" -v n="$values" 'BEGIN { printf "%.2f", n * 4 / t / 1000 }')
+so_values=$("$dovix" second_order.grb -V | awk '/nxny/ { n += $NF } END { print n }')
+row "-V, second order vs grib_ls (min, max)" "$dovix second_order.grb -V" \
+  "grib_ls -p shortName,level,minimum,maximum second_order.grb"
+so_vps=$(awk -v t="$last_time" -v n="$so_values" 'BEGIN { printf "%.2f", n / t / 1000 }')
+row "-i -bin, second order vs Python loop" "$dovix second_order.grb -i -bin -o /dev/null <second_order.inv" \
+  "$py loop.py second_order.grb bin /dev/null"
 text_values=$("$dovix" first_step.grb -V | awk '/nxny/ { n += $NF } END { print n }')
 row "-i -text, first $text_records records vs grib_get_data" \
   "$dovix global.grb -i -text -o /dev/null <first_step.inv" "grib_get_data first_step.grb"
@@ -130,6 +150,7 @@ row "-i -text, first $text_records records vs Python loop" \
   "$py loop.py first_step.grb text /dev/null"
 echo
 echo "scan of small.grb: $per_record us per record; -V: $vps G values/s;" \
+  "-V of second order: $so_vps G values/s;" \
   "-ieee dump: $ieee_gbs GB/s of values written; -text dump: $text_mvs M values/s" \
   "(whole runs: reading, unpacking and writing)"
 fi

@@ -169,16 +169,12 @@ def close(a, b):
 
 def value_reason(e, d, value):
     """Why dovix's minimum or maximum may differ from ecCodes', from the record itself."""
-    packing = e["packingType"]
     if (e["gridDescriptionSectionPresent"] == "0" and
             e["numberOfDataPoints"] != e["numberOfCodedValues"] and
             float(e["missingValue"]) == value):
         return ("no GDS: ecCodes spreads the %s values over the %s points of the catalogued "
                 "grid and counts its missing value %s" % (
                     e["numberOfCodedValues"], e["numberOfDataPoints"], e["missingValue"]))
-    if packing not in ("grid_simple",):
-        return ("packing %s: dovix unpacks every record by simple packing from BDS octet 12"
-                % packing)
     if d.get("mismatch"):
         return "nx*ny disagrees with the packed value count (reported, status 15)"
     if found(e["bitsPerValue"]) and int(e["bitsPerValue"]) > 64:

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "support/grib_builder.h"
+#include "support/packing_builder.h"
+#include "support/second_order_builder.h"
 
 using namespace dovix::test;
 
@@ -22,6 +24,70 @@ GribRecord small_latlon(int nx, int ny, int bits) {
   f.binary_scale = -3;
   r.bds = make_bds(ints, f);
   return r;
+}
+
+// A smooth field of nx x ny integers.
+std::vector<std::int64_t> smooth_integers(int nx, int ny) {
+  std::vector<std::int64_t> ints;
+  for (int j = 0; j < ny; ++j) {
+    for (int i = 0; i < nx; ++i) ints.push_back(500 + 7 * i + 3 * j * j + (i * j) % 5);
+  }
+  return ints;
+}
+
+// The second-order records of every variant: general extended with each order of spatial
+// differencing (boustrophedonic, with a bitmap), row by row, constant width, general (WMO),
+// and a general extended header whose group count (octet 21) runs far past the record.
+std::vector<Octets> second_order_seeds() {
+  std::vector<Octets> seeds;
+  const SoHeader header{.binary_scale = -2, .reference = 12.5, .first_order_width = 12};
+  for (const int order : {0, 1, 2, 3}) {
+    GribRecord r = small_latlon(6, 4, 12);
+    SoExtended extended;
+    const auto groups = encode_groups(smooth_integers(6, 4), order, {5, 3, 7}, extended);
+    extended.spd_width = 14;
+    SoHeader h = header;
+    if (order == 2) h.extra_flags = 0x04;
+    r.bds = general_extended_bds(groups, h, extended);
+    seeds.push_back(r.bytes());
+  }
+  GribRecord masked = small_latlon(5, 5, 7);
+  std::vector<bool> bits(25);
+  std::vector<std::int64_t> present;
+  for (int i = 0; i < 25; ++i) {
+    bits[i] = i % 4 != 1;
+    if (bits[i]) present.push_back(40 + i * i);
+  }
+  masked.bms = make_bms(bits);
+  SoExtended extended;
+  const auto masked_groups = encode_groups(present, 1, {4, 6}, extended);
+  masked.bds = general_extended_bds(masked_groups, header, extended);
+  seeds.push_back(masked.bytes());
+
+  // Rows of 6 points; groups of 4, 2 and 6 values for the WMO variants.
+  std::vector<SoGroup> rows, groups;
+  for (std::uint64_t row = 0; row < 4; ++row) {
+    rows.push_back({100 + row, static_cast<int>(row + 1), {0, 1, 0, 1, 1, 0}});
+  }
+  groups = {{7, 3, {0, 1, 2, 3}}, {9, 3, {7, 7}}, {1, 3, {0, 0, 0, 1, 5, 6}}};
+  GribRecord by_rows = small_latlon(6, 4, 12);
+  by_rows.bds = row_by_row_bds(rows, header);
+  seeds.push_back(by_rows.bytes());
+  GribRecord constant = small_latlon(6, 2, 12);
+  constant.bds = constant_width_bds(groups, 3, header);
+  seeds.push_back(constant.bytes());
+  GribRecord general = small_latlon(3, 4, 12);
+  groups[1].width = 5;
+  groups[2].width = 0;
+  groups[2].values.assign(6, 0);
+  general.bds = general_wmo_bds(groups, header);
+  seeds.push_back(general.bytes());
+
+  GribRecord claims = small_latlon(6, 4, 12);
+  claims.bds = general_extended_bds({{3, 2, {1, 2, 3}}}, header, {});
+  claims.bds[20] = 0x40;
+  seeds.push_back(claims.bytes());
+  return seeds;
 }
 
 }  // namespace
@@ -83,8 +149,59 @@ int main(int argc, char** argv) {
   short_bds.bds_length = static_cast<std::uint32_t>(short_bds.bds.size() - 1);
   seeds.push_back(short_bds.bytes());
 
+  // One record of each other packing, so that the mutations start from their headers.
+  GribRecord harmonics;
+  harmonics.gds = spectral_gds(3, 3, 3);  // 20 reals
+  const std::vector<std::uint64_t> reals = {9, 1, 4, 1, 5, 9, 2, 6, 5, 3,
+                                            5, 8, 9, 7, 9, 3, 2, 3, 8};
+  harmonics.bds = make_spectral_simple_bds(271.5, reals, {.bits_per_value = 11});
+  seeds.push_back(harmonics.bytes());
+  harmonics.bds = make_spectral_complex_bds(-500, 1, {1.5, 0.0, -2.25, 0.0, 0.5, 0.75},
+                                            std::vector<std::uint64_t>(14, 77),
+                                            {.bits_per_value = 9, .binary_scale = -2});
+  seeds.push_back(harmonics.bytes());
+
+  GribRecord ieee = small_latlon(3, 2, 8);
+  ieee.bds = make_ieee_bds({1.0, -2.5, 3.25, 1e-3, 4e4, 0.0}, 1);
+  seeds.push_back(ieee.bytes());
+  ieee.bds = make_ieee_bds({1.0, -2.5, 3.25, 1e-3, 4e4, 0.0}, 2);
+  ieee.bms = make_bms({true, true, true, true, true, true, false, false});
+  ieee.gds = latlon_gds(4, 2);
+  seeds.push_back(ieee.bytes());
+
+  GribRecord matrix = small_latlon(4, 4, 13);
+  matrix.bds =
+      make_extended_bds(std::vector<std::uint64_t>(16, 1000), {.bits_per_value = 13}, 1, 1);
+  seeds.push_back(matrix.bytes());
+
+  // Second order: every variant, spatial differencing, boustrophedonic rows, a bitmap.
+  GribRecord second = small_latlon(4, 3, 8);
+  const std::vector<SoGroup> rows = {
+      {100, 3, {1, 2, 7, 0}}, {90, 0, {0, 0, 0, 0}}, {95, 5, {31, 0, 16, 3}}};
+  const SoHeader scaled{.binary_scale = -2, .reference = 250.0, .first_order_width = 8};
+  second.bds = row_by_row_bds(rows, scaled);
+  seeds.push_back(second.bytes());
+  second.bds = general_wmo_bds(rows, scaled);
+  seeds.push_back(second.bytes());
+  second.bds =
+      constant_width_bds({{100, 5, {1, 2, 7, 0, 4, 4}}, {95, 5, {31, 0, 16, 3, 8, 9}}}, 5, scaled);
+  seeds.push_back(second.bytes());
+  SoExtended spd{.order = 2, .leading = {40, 44}, .bias = -3, .spd_width = 7};
+  SoHeader reversed = scaled;
+  reversed.extra_flags = 0x04;
+  second.bds =
+      general_extended_bds({{2, 2, {0, 1, 3, 2, 1}}, {0, 1, {1, 0, 1, 1, 0}}}, reversed, spd);
+  seeds.push_back(second.bytes());
+  second.bms = make_bms({true, true, false, true, true, true, true, false, true, true, true, true});
+  spd.order = 3;
+  spd.leading = {40, 44, 47};
+  second.bds = general_extended_bds({{1, 2, {0, 1, 3, 2}}, {0, 1, {1, 0, 1}}}, scaled, spd);
+  seeds.push_back(second.bytes());
+
   seeds.push_back(concat(
       {junk(40), small_latlon(2, 2, 8).bytes(), junk(30, 3), bitmap.bytes(), ecmwf.bytes()}));
+
+  for (Octets& seed : second_order_seeds()) seeds.push_back(std::move(seed));
 
   // Quasi-regular grids: a reduced Gaussian grid with a bitmap (one bit per point), its
   // list after two vertical coordinates, a Gaussian sub-area, a list past the GDS and a
@@ -116,6 +233,16 @@ int main(int argc, char** argv) {
   GribRecord pl_empty = reduced;
   pl_empty.gds = quasi_regular_gds(gaussian_gds(0, 0, 2), {0, 0});
   seeds.push_back(pl_empty.bytes());
+  // Second order on the reduced grid: row by row takes the PL rows under the bitmap (1, 3,
+  // 3 and 2 values), general extended the nine values with spatial differencing.
+  GribRecord reduced_so = reduced;
+  reduced_so.bds = row_by_row_bds(
+      {{10, 0, {0}}, {20, 2, {0, 1, 2}}, {30, 1, {1, 0, 1}}, {40, 1, {1, 0}}}, SoHeader{});
+  seeds.push_back(reduced_so.bytes());
+  reduced_so.bds =
+      general_extended_bds({{0, 2, {1, 2, 3, 0, 1, 2, 3, 1}}}, {.first_order_width = 8},
+                           {.order = 1, .leading = {5}, .bias = -1, .spd_width = 6});
+  seeds.push_back(reduced_so.bytes());
 
   // The large-record coding: a short record coded so, then lengths past the file and
   // before the sections.

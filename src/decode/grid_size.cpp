@@ -3,7 +3,10 @@
 #include <cstdio>
 
 #include "decode/bitmap.h"
+#include "decode/coded_values.h"
 #include "decode/grid_points.h"
+#include "decode/packing.h"
+#include "decode/spectral.h"
 #include "grib/bds_fields.h"
 #include "grib/bms_fields.h"
 #include "grib/gds_fields.h"
@@ -25,6 +28,8 @@ GridSize grid_size(const RecordSections& sections, std::int64_t record_number, s
   const unsigned char* bds = sections.bds;
   const unsigned char* bms = sections.bms;
   const int bits = bds_bits_per_value(bds);
+  // The values of the record's packing; -1 when it gives no count (0 bits per value).
+  const std::int64_t coded = coded_value_count(sections);
   GridSize grid;
   if (sections.gds) {
     grid.nx = gds_nx(sections.gds);
@@ -35,14 +40,18 @@ GridSize grid_size(const RecordSections& sections, std::int64_t record_number, s
     grid.nx = predefined ? 0 : at_least_zero(sections.bms_length * 8 - 48 - bms_unused_bits(bms));
     grid.ny = 1;
   } else {
-    // Without bits per value the BDS tells nothing of the point count: no points.
-    grid.nx = bits == 0 ? 0 : at_least_zero(bds_value_count(bds, sections.bds_length));
+    // Without a count of its own the BDS tells nothing of the point count: no points.
+    grid.nx = at_least_zero(coded);
     grid.ny = 1;
   }
   grid.nxny = grid.nx * grid.ny;
-  if (sections.gds && gds_quasi_regular(sections.gds)) {
-    const QuasiRegularGrid quasi =
-        quasi_regular_points(sections, bits == 0 ? -1 : bds_value_count(bds, sections.bds_length));
+  // Spherical harmonics have no grid: the values are the reals of the truncation.
+  const Packing packing = packing_of(bds);
+  if (packing == Packing::spectral_simple || packing == Packing::spectral_complex) {
+    const std::int64_t reals = spectral_coefficient_count(sections);
+    if (reals >= 0) grid.nxny = reals;
+  } else if (sections.gds && gds_quasi_regular(sections.gds)) {
+    const QuasiRegularGrid quasi = quasi_regular_points(sections, coded);
     grid.quasi_regular = true;
     grid.nxny = quasi.points;
     grid.rows = quasi.rows;
@@ -50,9 +59,9 @@ GridSize grid_size(const RecordSections& sections, std::int64_t record_number, s
     if (grid.fault != GridFault::none) return grid;
   }
 
-  // With 0 bits per value the BDS holds no count to compare with.
-  if (bits == 0) return grid;
-  std::int64_t held = bds_value_count(bds, sections.bds_length);
+  // Without a count of its own (0 bits per value, a refused packing) there is no check.
+  if (coded < 0) return grid;
+  std::int64_t held = coded;
   if (bms) held += missing_points(bms_bits(bms), grid.nxny, sections.record_end);
   if (held != grid.nxny) {
     std::fprintf(report, "grib header at record %lld: two values of nxny %lld %lld\n",

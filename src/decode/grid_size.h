@@ -33,9 +33,11 @@ inline std::int64_t dump_ny(const GridSize& grid) {
 // Works out nx, ny and nxny: from the GDS (the sum of the PL list for a quasi-regular
 // grid, or of the rows of a Gaussian sub-area), else from the bitmap bits of the BMS (0 for a
 // predefined bitmap), else from the BDS value count (0 with 0 bits per value), ny 1 for
-// the last two. On a disagreement with the points the BDS and BMS hold, writes the
-// two-line report to `report` (with `record_number`) and sets `disagrees`. A PL list
-// that gives no count sets `fault` and nothing is reported. Reads no bitmap bit past
+// the last two. For spherical harmonics of a triangular truncation J, nxny is the
+// (J + 1)(J + 2) reals of the truncation (nx and ny stay J and K). On a disagreement of
+// nxny with the values the record's packing codes plus the points the BMS marks missing,
+// writes the two-line report to `report` (with `record_number`) and sets `disagrees`. A PL
+// list that gives no count sets `fault` and nothing is reported. Reads no bitmap bit past
 // sections.record_end and nothing past the GDS.
 GridSize grid_size(const RecordSections& sections, std::int64_t record_number, std::FILE* report);
 

@@ -9,4 +9,8 @@ namespace dovix {
 void scale_integers(const std::int32_t* ints, std::int64_t count, double reference, double scale,
                     float* out);
 
+// The same for 64-bit integers (second order), with the same result for every integer.
+void scale_integers(const std::int64_t* ints, std::int64_t count, double reference, double scale,
+                    float* out);
+
 }  // namespace dovix

@@ -36,6 +36,8 @@ enum class Failure : int {
   large_record_before_sections,
   pl_list_past_gds,
   pl_list_empty,
+  values_not_decoded,
+  bad_data_section,
 };
 
 struct FailureEntry {
@@ -78,6 +80,9 @@ inline constexpr FailureEntry failure_table[] = {
      "record %lld: the PL list of the quasi-regular grid runs past the GDS\n"},
     {Failure::pl_list_empty, status_failure,
      "record %lld: the PL list of the quasi-regular grid holds no points\n"},
+    // A listing writes the first and goes on; a value dump ends with it.
+    {Failure::values_not_decoded, status_failure, "record %lld: values not decoded: %s\n"},
+    {Failure::bad_data_section, status_failure, "record %lld: bad data section: %s\n"},
 };
 
 constexpr const FailureEntry& failure_entry(Failure kind) {

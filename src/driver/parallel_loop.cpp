@@ -81,7 +81,7 @@ class Pipeline {
       }
       s.output.emit(streams);
       if (s.failure) std::rethrow_exception(s.failure);
-      if (s.outcome.grid_disagrees) exit_status = status_grid_mismatch;
+      exit_status = status_after(exit_status, s.outcome);
       {
         const std::lock_guard lock(mutex_);
         s.worked = false;

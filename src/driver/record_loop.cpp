@@ -109,7 +109,7 @@ int work_in_sequence(const RunOptions& options, RecordSource& source, RecordBuff
     }
     if (!source.next(buffer, record)) break;
     const RecordOutcome outcome = work_on_record(options, record, streams, values);
-    if (outcome.grid_disagrees) exit_status = status_grid_mismatch;
+    exit_status = status_after(exit_status, outcome);
     if (outcome.dumped) ++dump_count;
   }
   return exit_status;

@@ -73,6 +73,12 @@ void write_value_dump(const RunOptions& options, std::FILE* dump, const std::vec
 
 }  // namespace
 
+int status_after(int status, const RecordOutcome& outcome) {
+  if (outcome.values_refused) return status_failure;
+  if (outcome.grid_disagrees && status == status_ok) return status_grid_mismatch;
+  return status;
+}
+
 RecordNeed record_need(const RunOptions& options) {
   // Without a dump or value work only the headers, the bitmap and the end section of a
   // large record are read: the listings and the grid size look at nothing else.
@@ -105,16 +111,31 @@ RecordOutcome work_on_record(const RunOptions& options, const FoundRecord& recor
     fail(Failure::grid_too_large, static_cast<long long>(record.number),
          static_cast<long long>(grid.nxny));
   }
+  DecodeOutcome decoded;
   try {
-    unpack_values(sections, grid.nxny, values);
+    decoded = unpack_values(sections, grid.nxny, values);
   } catch (const std::bad_alloc&) {
     fail(Failure::memory_problems);
   }
-  if (options.inventory_mode > inventory_verbose) {
-    print_value_summary(streams.out, sections, values.data(),
-                        static_cast<std::int64_t>(values.size()));
+  const auto number = static_cast<long long>(record.number);
+  if (decoded.kind == DecodeOutcome::Kind::malformed) {
+    fail(Failure::bad_data_section, number, decoded.problem.c_str());
   }
-  if (dumps_values(options)) {
+  if (options.inventory_mode > inventory_verbose) {
+    if (decoded.ok()) {
+      print_value_summary(streams.out, sections, values.data(),
+                          static_cast<std::int64_t>(values.size()));
+    } else {
+      std::fprintf(streams.out, "  values not decoded: %s\n", decoded.problem.c_str());
+    }
+  }
+  if (!decoded.ok()) {
+    if (dumps_values(options)) fail(Failure::values_not_decoded, number, decoded.problem.c_str());
+    std::fputs(
+        failure_message(Failure::values_not_decoded, number, decoded.problem.c_str()).c_str(),
+        streams.report);
+    outcome.values_refused = true;
+  } else if (dumps_values(options)) {
     write_value_dump(options, streams.dump, values, grid);
     outcome.dumped = true;
   }

@@ -27,14 +27,21 @@ struct FoundRecord {
 struct RecordOutcome {
   bool grid_disagrees = false;
   bool dumped = false;
+  bool values_refused = false;  // a packing that is not decoded: the run ends with 8
 };
+
+// The run's exit status after a record with `outcome`, `status` before it: a refused
+// record's 8 outranks the 15 of a grid-size report.
+int status_after(int status, const RecordOutcome& outcome);
 
 // What the loop must read of each record for the work `options` ask for.
 RecordNeed record_need(const RunOptions& options);
 
 // Splits the record, checks its grid size, prints its listing, copies or unpacks and dumps
-// it as `options` ask. `values` is the value array, kept from record to record for its
-// room. A failure throws RunFailure; what the record wrote before it stays written.
+// it as `options` ask. A record whose packing is refused is listed with a message on the
+// report stream (values_refused), and ends a value dump before anything of it is written. `values`
+// is the value array, kept from record to record for its room. A failure throws RunFailure; what
+// the record wrote before it stays written.
 RecordOutcome work_on_record(const RunOptions& options, const FoundRecord& record,
                              const RecordStreams& streams, std::vector<float>& values);
 

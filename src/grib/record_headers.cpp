@@ -91,6 +91,9 @@ std::int64_t read_record_headers(InputReader& file, std::int64_t position, std::
     end = std::max(end, at.bms + bitmap);
   }
   if (!prefix.load(end) || prefix.failed()) return -1;
+  // A packing other than simple grid-point packing (flags 0x80, 0x40 or 0x10) keeps the
+  // count the grid check needs deeper in the BDS (second order: in its group lengths).
+  if (prefix.octet(at.bds + 3) & 0xD0) return -1;
 
   // The end section's four octets (as far as they lie in the record) and the record's
   // last octet, which shows that the file holds all of it.

@@ -10,6 +10,7 @@
 #include "grib/bds_fields.h"
 #include "support/buffered_record.h"
 #include "support/grib_builder.h"
+#include "support/packing_builder.h"
 
 namespace dovix::test {
 namespace {
@@ -79,20 +80,25 @@ std::vector<GridCase> grid_cases() {
   cases.push_back({"neither, with spare octet", no_gds_record(7, 12, 1), 7, 1, 7, ""});
   cases.push_back({"neither, 0 bits per value", no_gds_record(0, 0), 0, 1, 0, ""});
   {
-    // 11 octets with extended flags: -3 values, so no points, and the two counts differ.
+    // 11 octets with the extended flag: the 24-octet extended header holds no value.
     GribRecord r = no_gds_record(0, 8);
     r.bds[3] |= 0x10;
-    cases.push_back({"neither, BDS shorter than its data start", r, 0, 1, 0,
-                     "grib header at record 3: two values of nxny -3 0\n"
-                     "   LEN 11 DataStart 14 UnusedBits 0 #Bits 8\n"});
+    cases.push_back({"neither, BDS shorter than its extended header", r, 0, 1, 0, ""});
   }
   cases.push_back({"GDS, 0 bits per value: no check", grid_record(3, 2, 0, 0), 3, 2, 6, ""});
   {
-    GribRecord r = grid_record(144, 73, 10512);
-    r.bds[3] |= 0x10;
-    cases.push_back({"extended flags: data start 14", r, 144, 73, 10512,
-                     "grib header at record 3: two values of nxny 10510 10512\n"
-                     "   LEN 15779 DataStart 14 UnusedBits 0 #Bits 12\n"});
+    // The extended header's values begin at octet 25 (no coefficients): 10512 of 12 bits
+    // in 24 + 15768 octets. 10000 of them are reported, with data start 14.
+    GribRecord r = grid_record(144, 73, 0);
+    r.bds = make_extended_bds(std::vector<std::uint64_t>(10512, 1), BdsFields{}, 0, 0);
+    cases.push_back({"extended header, every value", r, 144, 73, 10512, ""});
+    r.bds = make_extended_bds(std::vector<std::uint64_t>(10000, 1), BdsFields{}, 0, 0);
+    cases.push_back({"extended header, 10000 values", r, 144, 73, 10512,
+                     "grib header at record 3: two values of nxny 10000 10512\n"
+                     "   LEN 15024 DataStart 14 UnusedBits 0 #Bits 12\n"});
+    // Two coefficients move the data to octet 33.
+    r.bds = make_extended_bds(std::vector<std::uint64_t>(10512, 1), BdsFields{}, 1, 1);
+    cases.push_back({"extended header with two coefficients", r, 144, 73, 10512, ""});
   }
   // (65535 would make the grid quasi-regular.)
   cases.push_back({"65534x65534 grid, counted in 64 bits", grid_record(65534, 65534, 2), 65534,

@@ -16,6 +16,7 @@
 #include "decode/missing_value.h"
 #include "support/buffered_record.h"
 #include "support/grib_builder.h"
+#include "support/packing_builder.h"
 
 namespace dovix::test {
 namespace {
@@ -53,8 +54,9 @@ TEST(UnpackValues, WorkedValues) {
   twelve.bds.insert(twelve.bds.end(), {0xAB, 0xCD, 0xEF});
   EXPECT_EQ(unpack(twelve, 2), (std::vector<float>{2748.0f, 3567.0f}));
 
-  // Extended flags change the value count only: the data still starts at octet 12.
-  twelve.bds[3] |= 0x10;
+  // Behind the extended header (flag 0x10 alone) the same data begin at octet 25.
+  twelve.bds = make_extended_bds({}, {.bits_per_value = 12}, 0, 0);
+  twelve.bds.insert(twelve.bds.end(), {0xAB, 0xCD, 0xEF});
   EXPECT_EQ(unpack(twelve, 2), (std::vector<float>{2748.0f, 3567.0f}));
 
   // E and a negative D: 2005 * 10 + (10 * 2^-2) * X.

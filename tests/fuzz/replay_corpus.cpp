@@ -50,6 +50,10 @@ int main(int argc, char** argv) {
                                            std::istreambuf_iterator<char>()};
     std::fprintf(stderr, "== %s\n", seed.filename().c_str());
     LLVMFuzzerTestOneInput(octets.data(), octets.size());
+#ifdef DOVIX_REPLAY_WITHOUT_PROGRAM
+    // A target of one decoder runs no program: it traps on a fault itself.
+    continue;
+#endif
     const int status = dovix::fuzz::last_status();
     if (!known_status(status)) {
       std::fprintf(stderr, "seed %s: exit status %d\n", seed.c_str(), status);

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "support/grib_builder.h"
+#include "support/packing_builder.h"
 #include "support/run_program.h"
+#include "support/second_order_builder.h"
 
 namespace dovix::test {
 namespace {
@@ -49,7 +51,26 @@ struct Case {
   int status;
   std::optional<std::string> short_listing;  // -s output, when it is worth checking
   std::optional<std::string> value_line;     // the -V min/max line
+  // Where the values are needed (-V and a value dump) and differ from the listing's.
+  std::optional<std::string> values_err = std::nullopt;
+  std::optional<int> values_status = std::nullopt;
 };
+
+// A record whose values cannot be decoded: listed (-s, status 0), refused or found bad
+// where its values are needed.
+// `report` is the grid size's, on standard error (status 15) in every run.
+Case undecodable(std::string name, const GribRecord& r, const std::string& message,
+                 const std::string& report = "") {
+  const std::string listed = "1:0:d=96031800:TMP:sfc:anl:NAve=0\n";
+  return {std::move(name),
+          r.bytes(),
+          report,
+          report.empty() ? 0 : 15,
+          listed,
+          std::nullopt,
+          report + "record 1: " + message + "\n",
+          8};
+}
 
 std::vector<Case> cases() {
   const Octets good = base().bytes();
@@ -188,6 +209,68 @@ std::vector<Case> cases() {
   c.push_back({"large-record length that misses the end section", r.bytes(),
                end_report(" 0 80  9  0"), 8, "", std::nullopt});
 
+  // Packings that are refused, and headers whose counts do not fit the record.
+  r = base();
+  r.bds = make_extended_bds(std::vector<std::uint64_t>(12, 1), BdsFields{}, 0, 0, 0x40);
+  c.push_back(undecodable("matrix of values", r, "values not decoded: matrix of values"));
+  r.bds = make_extended_bds({}, BdsFields{}, 200, 55);
+  r.bds.resize(24);  // no room for the coefficients: no values, and the grid has 12 points
+  c.push_back(undecodable("extended header of 255 coefficients in 24 octets", r,
+                          "bad data section: extended BDS header of 1044 octets in a BDS of 24",
+                          "grib header at record 1: two values of nxny 0 12\n"
+                          "   LEN 24 DataStart 14 UnusedBits 0 #Bits 12\n"));
+  r.bds = make_ieee_bds(std::vector<double>(12, 1.5), 4);
+  c.push_back(undecodable("IEEE precision 4", r, "values not decoded: IEEE values of precision 4"));
+  r.bds = make_ieee_bds(std::vector<double>(12, 1.5), 1);
+  r.bms = make_bms(std::vector<bool>(10, true));
+  // The bitmap's two padding bits count as missing: 12 values and 2 missing points.
+  c.push_back(undecodable("IEEE under a bitmap of 10 bits for 12 points", r,
+                          "bad data section: bitmap of 10 bits for 12 points",
+                          "grib header at record 1: two values of nxny 14 12\n"
+                          "   LEN 60 DataStart 14 UnusedBits 0 #Bits 16\n"));
+  r = base();
+  r.gds = spectral_gds(2, 2, 2);  // 12 reals
+  r.bds = make_spectral_simple_bds(1.0, std::vector<std::uint64_t>(11, 3), BdsFields{});
+  r.bds[3] |= 0x10;
+  c.push_back(undecodable("spherical harmonics with extended flags", r,
+                          "values not decoded: spherical harmonics with extended flags"));
+  r.gds = spectral_gds(2, 1, 2);
+  r.bds = make_spectral_simple_bds(1.0, std::vector<std::uint64_t>(11, 3), BdsFields{});
+  // Without a truncation of its own the grid is nx times ny, J times K: 2 points.
+  c.push_back(undecodable("pentagonal truncation", r,
+                          "values not decoded: spherical harmonics without a triangular "
+                          "truncation",
+                          "grib header at record 1: two values of nxny 12 2\n"
+                          "   LEN 32 DataStart 11 UnusedBits 4 #Bits 12\n"));
+  r.gds = spectral_gds(2, 2, 2);
+  r.bds = make_spectral_complex_bds(300, 1, std::vector<double>(6, 1.0), {}, BdsFields{});
+  c.push_back(undecodable("complex packed part missing", r,
+                          "bad data section: complex packed coefficients run past the end of "
+                          "the BDS"));
+  r.bds = make_spectral_complex_bds(300, 255, {}, {}, BdsFields{});
+  c.push_back(undecodable("complex sub-truncation of JS 255", r,
+                          "values not decoded: spherical harmonics, sub-truncation not below J"));
+  r.gds = spectral_gds(300, 300, 300);
+  c.push_back(undecodable("complex sub-truncation of 65792 reals in 18 octets", r,
+                          "bad data section: complex sub-truncation of 65792 reals runs past the "
+                          "end of the BDS"));
+  {
+    // 12 points; a general extended header that claims 65535 + 65536 * 255 groups in a
+    // BDS of a few octets: nothing is read or allocated past the record.
+    r = base();
+    r.bds = general_extended_bds({SoGroup{1, 4, std::vector<std::uint64_t>(12, 2)}}, SoHeader{},
+                                 SoExtended{});
+    put_u16(r.bds, 17, 0xFFFF);
+    put_u8(r.bds, 21, 0xFF);
+    c.push_back({"second order claiming 16777215 groups", r.bytes(), "", 0, listed, std::nullopt,
+                 std::nullopt, 8});
+    r = base();
+    r.bds = make_bds(std::vector<std::uint64_t>(12, 1), {.flags = 0x40});
+    put_u8(r.bds, 14, 0x00);
+    c.push_back(undecodable("second order without widths or secondary bitmap", r,
+                            "values not decoded: second-order packing of unknown flags"));
+  }
+
   // The search.
   Octets other = good;
   other[7] = 2;
@@ -211,17 +294,33 @@ TEST(MalformedInput, EachCaseGetsItsMessageAndStatus) {
       EXPECT_EQ(s.out, *c.short_listing);
     }
 
+    const std::string values_err = c.values_err.value_or(c.err);
+    const int values_status = c.values_status.value_or(c.status);
     const ProgramResult v = run_dovix({path, "-V"});
-    EXPECT_EQ(v.err, c.err);
-    EXPECT_EQ(v.status, c.status);
+    if (c.values_err) {
+      EXPECT_EQ(v.err, values_err);
+    } else if (c.values_status) {
+      // A message of its own naming the record; what it says is the decoder's.
+      EXPECT_EQ(v.err.rfind("record 1: bad data section: ", 0), 0u) << v.err;
+    } else {
+      EXPECT_EQ(v.err, c.err);
+    }
+    EXPECT_EQ(v.status, values_status);
     if (c.value_line) {
       EXPECT_NE(v.out.find(*c.value_line), std::string::npos) << v.out;
     }
 
     const ProgramResult t = run_dovix({path, "-d", "1", "-text", "-o", dir.file("d")});
     const bool found = c.status != 0 || !s.out.empty();
-    EXPECT_EQ(t.err, found ? c.err : "missing GRIB record(s)\n");
-    EXPECT_EQ(t.status, found ? c.status : 8);
+    if (c.values_status) {
+      EXPECT_EQ(t.err, v.err);
+      EXPECT_EQ(t.status, values_status);
+      // Nothing of the record reaches the dump.
+      EXPECT_TRUE(read_file(dir.file("d")).empty());
+    } else {
+      EXPECT_EQ(t.err, found ? c.err : "missing GRIB record(s)\n");
+      EXPECT_EQ(t.status, found ? c.status : 8);
+    }
   }
 }
 
@@ -253,7 +352,7 @@ TEST(MalformedInput, EveryThreadCountEndsAtTheSameRecord) {
       const Octets sequential_dump = read_file(dir.file("d"));
       // (The list's entry for the case finds no record where the case has none.)
       if (mode[0] == "-V") {
-        EXPECT_EQ(sequential.status, c.status);
+        EXPECT_EQ(sequential.status, c.values_status.value_or(c.status));
       }
       for (const char* threads : {"2", "3", "8"}) {
         SCOPED_TRACE(threads);

@@ -1,0 +1,73 @@
+#include "decode/second_order_values.h"
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "decode/bitmap.h"
+#include "decode/bitmap_expand.h"
+#include "decode/scale_integers.h"
+#include "decode/second_order.h"
+#include "decode/stored_rows.h"
+#include "decode/value_scaling.h"
+#include "grib/bds_fields.h"
+#include "grib/bms_fields.h"
+
+namespace dovix {
+
+namespace {
+
+bool boustrophedonic(const unsigned char* bds) {
+  return bds_extended_flags(bds) & 0x04;
+}
+
+}  // namespace
+
+DecodeOutcome unpack_second_order(const RecordSections& sections, Packing packing, float* values,
+                                  std::int64_t nxny) {
+  const unsigned char* bds = sections.bds;
+  const unsigned char* bitmap = sections.bms ? bms_bits(sections.bms) : nullptr;
+  const StoredRows rows = stored_rows(sections);
+  const bool reversed = boustrophedonic(bds);
+  if (reversed && rows.quasi_regular) {
+    return DecodeOutcome::refused("boustrophedonic second-order packing on a quasi-regular grid");
+  }
+  std::vector<std::int64_t> row_lengths;
+  if (packing == Packing::second_order_row_by_row || reversed) {
+    if (!rows.known) {
+      return DecodeOutcome::malformed(std::string(packing_name(packing)) +
+                                      " without the rows of a grid");
+    }
+    std::int64_t points = 0;
+    for (const std::int64_t n : rows.points) points += n;
+    if (points != nxny) {
+      return DecodeOutcome::malformed("grid rows of " + std::to_string(points) + " points for " +
+                                      std::to_string(nxny) + " values");
+    }
+    if (packing == Packing::second_order_row_by_row) row_lengths = coded_per_row(rows, bitmap);
+  }
+  const std::int64_t coded =
+      bitmap ? nxny - missing_points(bitmap, nxny, sections.record_end) : nxny;
+
+  // Kept from record to record for its room, as the value array is: a fresh array for a
+  // large field costs more in page faults and zeroing than its decoding.
+  static std::vector<std::int64_t> integers;
+  const SecondOrderResult result = second_order_integers(
+      std::span<const unsigned char>(bds, static_cast<std::size_t>(sections.bds_length)),
+      row_lengths, coded, integers);
+  if (!result.ok) return DecodeOutcome::malformed(result.problem);
+  if (static_cast<std::int64_t>(integers.size()) != coded) {
+    return DecodeOutcome::malformed("second-order packing of " + std::to_string(integers.size()) +
+                                    " values for " + std::to_string(coded) + " points");
+  }
+  const ValueScaling s = value_scaling(sections);
+  scale_integers(integers.data(), coded, s.reference, s.scale, values);
+  if (bitmap) expand_to_bitmap(values, nxny, coded, bitmap);
+  if (reversed) {
+    const std::int64_t row_length = rows.points.empty() ? 0 : rows.points.front();
+    reverse_odd_rows(values, row_length, static_cast<std::int64_t>(rows.points.size()));
+  }
+  return {};
+}
+
+}  // namespace dovix

@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Second-order records and ecCodes' values of them, for the peer test of the decoder.
+
+Takes the second-order records of the shared data as they are, and re-encodes simple-packed
+records of it with ecCodes as general extended second-order packing: spatial differencing of
+order 0 to 3, boustrophedonic or not, with and without bitmaps, at the records' own widths
+and at 6 and 17 bits. Writes the records to OUT.grb and, per record, the grid values ecCodes
+decodes to OUT.values: the count (int64), the row length for boustrophedonic order (int64,
+0 for a quasi-regular grid), then the values as float32, missing points as 9.999e20.
+
+usage: second_order_peer.py DATA_DIR OUT
+"""
+
+import os
+import struct
+import sys
+
+import eccodes
+import numpy as np
+
+data, out = sys.argv[1], sys.argv[2]
+
+AS_THEY_ARE = ["generated/bds_flag_variants.grb", "generated/mixed_multi_record.grb"]
+SOURCES = [
+    ("real/ecmwf_fields_with_missing_values.grib", None),
+    ("real/ecmwf_reduced_gg.grib", None),
+    ("generated/gg_reduced_n32.grb", None),
+    ("real/ecmwf_lambert_grid.grib", None),
+    ("real/ecmwf_regular_ll_sfc.grib", None),
+    ("real/ecmwf_scanning_mode_64.grib", None),
+    ("real/jswhit_rotated_ll.grib1", None),
+    ("real/ecmwf_era5-levels-members.grib", 4),
+    ("generated/bitmap_ocean_sst_2p5deg.grb", None),
+    ("generated/bitmap_land_only_1deg.grb", None),
+    ("generated/polar_stereo_north_icec_bitmap.grb", None),
+    ("generated/scale_factors.grb", None),
+    ("generated/bpv_1_to_24.grb", None),
+    ("generated/ll_2p5deg_n2s_ncep_tmp500.grb", None),
+    ("generated/ll_0p25deg_ncep_tmp2m_16bit.grb", None),
+]
+PACKINGS = ["grid_second_order", "grid_second_order_no_SPD", "grid_second_order_SPD1",
+            "grid_second_order_SPD2", "grid_second_order_SPD3",
+            "grid_second_order_no_boustrophedonic", "grid_second_order_boustrophedonic"]
+MISSING = 9.999e20
+
+
+def messages(path, limit=None):
+    with open(os.path.join(data, path), "rb") as f:
+        n = 0
+        while limit is None or n < limit:
+            h = eccodes.codes_grib_new_from_file(f)
+            if h is None:
+                return
+            n += 1
+            yield h
+
+
+def reduced(h):
+    return eccodes.codes_get(h, "Ni", ktype=int) in (0, 65535, -1) or \
+        eccodes.codes_is_missing(h, "Ni")
+
+
+def record(message, grb, values_out):
+    h = eccodes.codes_new_from_message(message)
+    try:
+        if not eccodes.codes_get(h, "packingType").startswith("grid_second_order"):
+            return 0
+        eccodes.codes_set(h, "missingValue", MISSING)
+        v = np.asarray(eccodes.codes_get_values(h), dtype=np.float32)
+        row = 0 if reduced(h) else eccodes.codes_get(h, "Ni", ktype=int)
+    finally:
+        eccodes.codes_release(h)
+    grb.write(message)
+    values_out.write(struct.pack("<qq", len(v), row))
+    values_out.write(v.astype("<f4").tobytes())
+    return 1
+
+
+count = 0
+with open(out + ".grb", "wb") as grb, open(out + ".values", "wb") as values_out:
+    for path in AS_THEY_ARE:
+        for h in messages(path):
+            count += record(eccodes.codes_get_message(h), grb, values_out)
+            eccodes.codes_release(h)
+    for path, limit in SOURCES:
+        for h in messages(path, limit):
+            try:
+                if eccodes.codes_get(h, "packingType") != "grid_simple":
+                    continue
+                bits = eccodes.codes_get(h, "bitsPerValue")
+                if bits == 0:
+                    continue
+                back_and_forth_refused = reduced(h)
+                for packing in PACKINGS:
+                    if back_and_forth_refused and "no_boustrophedonic" not in packing:
+                        continue  # ecCodes cannot decode these
+                    for width in sorted({bits, 6, 17}) if packing == "grid_second_order" else [bits]:
+                        c = eccodes.codes_clone(h)
+                        try:
+                            eccodes.codes_set(c, "bitsPerValue", width)
+                            eccodes.codes_set(c, "packingType", packing)
+                            count += record(eccodes.codes_get_message(c), grb, values_out)
+                        except eccodes.CodesInternalError as e:
+                            print(f"{path}: {packing} at {width} bits: {e}", file=sys.stderr)
+                        finally:
+                            eccodes.codes_release(c)
+            finally:
+                eccodes.codes_release(h)
+print(count)
