@@ -15,8 +15,10 @@ bool open(char*& data, std::size_t& size, std::FILE*& stream) {
 }  // namespace
 
 RecordOutput::RecordOutput(bool with_dump) : with_dump_(with_dump) {
-  if (!open(out_.data, out_.size, out_.stream) ||
-      !open(report_.data, report_.size, report_.stream) ||
+  const cookie_io_functions_t report_writer{nullptr, write_report, nullptr, nullptr};
+  report_ = fopencookie(this, "w", report_writer);
+  if (!report_ || std::setvbuf(report_, nullptr, _IONBF, 0) != 0 ||
+      !open(out_.data, out_.size, out_.stream) ||
       (with_dump && !open(dump_.data, dump_.size, dump_.stream))) {
     close_all();
     throw std::bad_alloc();
@@ -28,7 +30,9 @@ RecordOutput::~RecordOutput() {
 }
 
 void RecordOutput::close_all() {
-  for (Memory* m : {&out_, &report_, &dump_}) {
+  if (report_) std::fclose(report_);
+  report_ = nullptr;
+  for (Memory* m : {&out_, &dump_}) {
     if (m->stream) std::fclose(m->stream);
     std::free(m->data);
     m->stream = nullptr;
@@ -36,29 +40,51 @@ void RecordOutput::close_all() {
   }
 }
 
+ssize_t RecordOutput::write_report(void* cookie, const char* data, std::size_t size) {
+  auto& self = *static_cast<RecordOutput*>(cookie);
+  // The memory stream's size is the listing's length once its buffer is written out.
+  if (std::fflush(self.out_.stream) != 0) return -1;
+  try {
+    if (self.reports_.empty() || self.reports_.back().listing_length != self.out_.size) {
+      self.reports_.push_back({self.out_.size, {}});
+    }
+    self.reports_.back().text.append(data, size);
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  return static_cast<ssize_t>(size);
+}
+
 RecordStreams RecordOutput::streams() {
-  for (Memory* m : {&out_, &report_, &dump_}) {
+  for (Memory* m : {&out_, &dump_}) {
     if (m->stream) std::rewind(m->stream);
   }
-  return {out_.stream, report_.stream, with_dump_ ? dump_.stream : nullptr};
+  reports_.clear();
+  std::clearerr(report_);
+  return {out_.stream, report_, with_dump_ ? dump_.stream : nullptr};
 }
 
 bool RecordOutput::complete() {
-  bool ok = true;
-  for (Memory* m : {&out_, &report_, &dump_}) {
+  bool ok = !std::ferror(report_);
+  for (Memory* m : {&out_, &dump_}) {
     if (m->stream && (std::fflush(m->stream) != 0 || std::ferror(m->stream))) ok = false;
   }
   return ok;
 }
 
-void RecordOutput::write_out(Memory& memory, std::FILE* to) {
-  if (memory.size > 0) std::fwrite(memory.data, 1, memory.size, to);
+void RecordOutput::write_out(const char* data, std::size_t size, std::FILE* to) {
+  if (size > 0) std::fwrite(data, 1, size, to);
 }
 
 void RecordOutput::emit(const RecordStreams& to) {
-  write_out(report_, to.report);
-  write_out(out_, to.out);
-  if (with_dump_) write_out(dump_, to.dump);
+  std::size_t written = 0;
+  for (const Report& report : reports_) {
+    write_out(out_.data + written, report.listing_length - written, to.out);
+    write_out(report.text.data(), report.text.size(), to.report);
+    written = report.listing_length;
+  }
+  write_out(out_.data + written, out_.size - written, to.out);
+  if (with_dump_) write_out(dump_.data, dump_.size, to.dump);
 }
 
 }  // namespace dovix

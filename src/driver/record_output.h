@@ -1,14 +1,18 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "driver/record_work.h"
 
 namespace dovix {
 
-// The output of one record held in memory until its turn: the listing text, the
-// grid-size report and the dump block, each a stream of its own, so that the listing and
+// The output of one record held in memory until its turn: the listing text, the reports
+// for standard error and the dump block, each a stream of its own, so that the listing and
 // dump writers write to it as to the real streams. The memory is kept from record to
 // record for its room.
 class RecordOutput {
@@ -18,14 +22,15 @@ class RecordOutput {
   RecordOutput(const RecordOutput&) = delete;
   RecordOutput& operator=(const RecordOutput&) = delete;
 
-  // Empties the three streams and gives them for the next record.
+  // Empties the streams and gives them for the next record.
   RecordStreams streams();
 
   // False when a write into memory failed: the held text is then incomplete.
   bool complete();
 
-  // Writes what the streams hold to `to`, the report and the listing in the order the
-  // sequential run writes them to their separate streams.
+  // Writes what the streams hold to `to`: each report where it came among the listing's
+  // lines, as the sequential run writes them to its unbuffered standard error, so that
+  // the two interleave alike on a terminal.
   void emit(const RecordStreams& to);
 
  private:
@@ -34,10 +39,18 @@ class RecordOutput {
     std::size_t size = 0;
     std::FILE* stream = nullptr;
   };
+  // A report and the length of the listing when it was written.
+  struct Report {
+    std::size_t listing_length;
+    std::string text;
+  };
+  static ssize_t write_report(void* cookie, const char* data, std::size_t size);
   void close_all();
-  static void write_out(Memory& memory, std::FILE* to);
+  static void write_out(const char* data, std::size_t size, std::FILE* to);
 
-  Memory out_, report_, dump_;
+  Memory out_, dump_;
+  std::FILE* report_ = nullptr;  // unbuffered: each write is placed at once
+  std::vector<Report> reports_;
   bool with_dump_;
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/grib_builder.h"
+#include "support/packing_builder.h"
 #include "support/run_program.h"
 
 namespace dovix::test {
@@ -196,6 +197,41 @@ TEST(ParallelRun, APipedFileGivesTheSequentialRunsBytes) {
       EXPECT_EQ(parallel.err, sequential.err);
       EXPECT_EQ(parallel.status, sequential.status);
     }
+  }
+}
+
+// On a terminal standard output goes out line by line and standard error at once: each
+// report comes among the listing's lines where the sequential run writes it (the grid
+// report before its record's lines, a refused packing's message after them).
+TEST(ParallelRun, ReportsAndListingInterleaveOnATerminalAsInTheSequentialRun) {
+  TempDir dir;
+  GribRecord refused = sample_record();
+  refused.gds = latlon_gds(4, 3);
+  refused.bds = make_extended_bds(std::vector<std::uint64_t>(12, 1), BdsFields{}, 0, 0, 0x40);
+  std::vector<Octets> records;
+  for (unsigned k = 0; k < 6; ++k) {
+    records.push_back(with_parameter(large_record(false), k));
+    records.push_back(with_parameter(refused, k));
+    records.push_back(with_parameter(short_bds_record(), k));
+  }
+  write_file(dir.file("f.grb"), concat(records));
+  // `script` gives the program a terminal and copies what it shows.
+  auto on_terminal = [&](int threads) {
+    return run_shell("script -qec '" + std::string(DOVIX_BINARY) + " " + dir.file("f.grb") +
+                     " -V -j " + std::to_string(threads) + "' /dev/null");
+  };
+  const ProgramResult sequential = on_terminal(1);
+  const std::string refusal = "record 2: values not decoded: matrix of values";
+  const std::size_t listed = sequential.out.find("  values not decoded: matrix of values");
+  ASSERT_NE(listed, std::string::npos) << sequential.out;
+  EXPECT_LT(listed, sequential.out.find(refusal));
+  EXPECT_LT(sequential.out.find("grib header at record 3:"), sequential.out.find("rec 3:"));
+  EXPECT_EQ(sequential.status, 8);
+  for (const int threads : {2, 8}) {
+    SCOPED_TRACE(threads);
+    const ProgramResult parallel = on_terminal(threads);
+    EXPECT_EQ(parallel.out, sequential.out);
+    EXPECT_EQ(parallel.status, sequential.status);
   }
 }
 
