@@ -26,6 +26,7 @@ struct Slot {
   FoundRecord record;
   RecordOutput output;
   RecordOutcome outcome;
+  std::vector<float> values;  // the record's values, when the writer dumps them
   std::exception_ptr failure;
   bool worked = false;
 };
@@ -43,12 +44,23 @@ class Pipeline {
     return options.dump_selection_active() ? workers + 2 : 2 * workers;
   }
 
+  // A binary or IEEE dump block is little more than the values: the writer makes it from
+  // the slot's values rather than a worker holding both. The text of values takes longer
+  // to make than to write, so the workers make it.
+  static bool writer_dumps(const RunOptions& options) {
+    return options.dump_selection_active() &&
+           (options.dump_format == dump_binary || options.dump_format == dump_ieee);
+  }
+
   Pipeline(const RunOptions& options, RecordSource& source, int threads,
            const std::vector<std::FILE*>& worker_inputs)
-      : options_(options), source_(source), slot_count_(slots_for(options, threads)) {
+      : options_(options),
+        source_(source),
+        slot_count_(slots_for(options, threads)),
+        writer_dumps_(writer_dumps(options)) {
     try {
       for (std::int64_t i = 0; i < slot_count_; ++i) {
-        slots_.push_back(std::make_unique<Slot>(options.dump_selection_active()));
+        slots_.push_back(std::make_unique<Slot>(options.dump_selection_active() && !writer_dumps_));
       }
       for (std::FILE* input : worker_inputs) {
         worker_readers_.push_back(std::make_unique<InputReader>(input));
@@ -81,6 +93,9 @@ class Pipeline {
       }
       s.output.emit(streams);
       if (s.failure) std::rethrow_exception(s.failure);
+      if (writer_dumps_ && s.outcome.dumped) {
+        write_value_dump(options_, streams.dump, s.values, s.outcome.grid);
+      }
       exit_status = status_after(exit_status, s.outcome);
       {
         const std::lock_guard lock(mutex_);
@@ -165,7 +180,8 @@ class Pipeline {
           if (!octets) octets = std::make_unique<RecordBuffer>();
           source_.load(*worker_readers_[static_cast<std::size_t>(worker)], *octets, s.record);
         }
-        s.outcome = work_on_record(options_, s.record, s.output.streams(), values);
+        s.outcome = work_on_record(options_, s.record, s.output.streams(),
+                                   writer_dumps_ ? s.values : values);
       } catch (...) {
         s.failure = std::current_exception();
       }
@@ -186,6 +202,7 @@ class Pipeline {
   const RunOptions& options_;
   RecordSource& source_;
   const std::int64_t slot_count_;
+  const bool writer_dumps_;
   std::vector<std::unique_ptr<Slot>> slots_;
   std::vector<std::unique_ptr<InputReader>> worker_readers_;
   std::vector<std::thread> threads_;

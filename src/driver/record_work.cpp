@@ -54,6 +54,8 @@ void print_listing(const RunOptions& options, std::FILE* out, const RecordSectio
   if (mode > inventory_verbose) print_grid_summary(out, sections, grid);
 }
 
+}  // namespace
+
 void write_value_dump(const RunOptions& options, std::FILE* dump, const std::vector<float>& values,
                       const GridSize& grid) {
   switch (options.dump_format) {
@@ -70,8 +72,6 @@ void write_value_dump(const RunOptions& options, std::FILE* dump, const std::vec
       break;
   }
 }
-
-}  // namespace
 
 int status_after(int status, const RecordOutcome& outcome) {
   if (outcome.values_refused) return status_failure;
@@ -136,8 +136,9 @@ RecordOutcome work_on_record(const RunOptions& options, const FoundRecord& recor
         streams.report);
     outcome.values_refused = true;
   } else if (dumps_values(options)) {
-    write_value_dump(options, streams.dump, values, grid);
+    if (streams.dump) write_value_dump(options, streams.dump, values, grid);
     outcome.dumped = true;
+    outcome.grid = grid;
   }
   if (options.inventory_mode > inventory_regular) end_verbose_block(streams.out);
   return outcome;

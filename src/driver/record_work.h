@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "decode/grid_size.h"
 #include "driver/run_options.h"
 #include "grib/record_loader.h"
 
@@ -27,6 +28,7 @@ struct FoundRecord {
 struct RecordOutcome {
   bool grid_disagrees = false;
   bool dumped = false;
+  GridSize grid;                // of a record whose values were dumped
   bool values_refused = false;  // a packing that is not decoded: the run ends with 8
 };
 
@@ -42,7 +44,13 @@ RecordNeed record_need(const RunOptions& options);
 // report stream (values_refused), and ends a value dump before anything of it is written. `values`
 // is the value array, kept from record to record for its room. A failure throws RunFailure; what
 // the record wrote before it stays written.
+// With no dump stream in `streams` the values are left in `values` for the caller to dump
+// with write_value_dump.
 RecordOutcome work_on_record(const RunOptions& options, const FoundRecord& record,
                              const RecordStreams& streams, std::vector<float>& values);
+
+// Writes the dump of a record's decoded values in the format `options` ask for.
+void write_value_dump(const RunOptions& options, std::FILE* dump, const std::vector<float>& values,
+                      const GridSize& grid);
 
 }  // namespace dovix

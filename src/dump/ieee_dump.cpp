@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "decode/flt2ieee.h"
+#include "decode/vector_clones.h"
 
 namespace dovix {
 
@@ -27,6 +28,23 @@ void encode(float value, unsigned char* octets) {
   octets[3] = static_cast<unsigned char>(bits);
 }
 
+// Encodes `n` values into `words`: every one as a normal single first, in a loop without
+// branches that vectorises (byte swaps want AVX2's shuffles), then those of other kinds
+// again when there are any.
+DOVIX_VECTOR_CLONES
+void encode_block(const float* values, std::int64_t n, std::uint32_t* words) {
+  std::uint32_t special = 0;
+  for (std::int64_t k = 0; k < n; ++k) {
+    const auto bits = std::bit_cast<std::uint32_t>(values[k]);
+    special |= static_cast<std::uint32_t>((bits >> 23 & 0xFF) - 1u >= 254u);  // 0 or 255
+    words[k] = std::endian::native == std::endian::big ? bits : __builtin_bswap32(bits);
+  }
+  if (special == 0) return;
+  for (std::int64_t k = 0; k < n; ++k) {
+    encode(values[k], reinterpret_cast<unsigned char*>(words + k));
+  }
+}
+
 }  // namespace
 
 int wrtieee(const float* values, std::int64_t count, int headers, std::FILE* dump) {
@@ -37,10 +55,10 @@ int wrtieee(const float* values, std::int64_t count, int headers, std::FILE* dum
       static_cast<unsigned char>(word >> 8), static_cast<unsigned char>(word)};
   if (headers) std::fwrite(length, 1, 4, dump);
   // The octets of many values go to the stream in one block write.
-  unsigned char block[block_values * 4];
+  std::uint32_t block[block_values];
   for (std::int64_t i = 0; i < count; i += block_values) {
     const std::int64_t n = count - i < block_values ? count - i : block_values;
-    for (std::int64_t k = 0; k < n; ++k) encode(values[i + k], block + 4 * k);
+    encode_block(values + i, n, block);
     std::fwrite(block, 4, static_cast<std::size_t>(n), dump);
   }
   if (headers) std::fwrite(length, 1, 4, dump);
