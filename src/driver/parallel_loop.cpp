@@ -12,6 +12,7 @@
 
 #include "driver/failure.h"
 #include "driver/record_output.h"
+#include "dump/ieee_dump.h"
 
 namespace dovix {
 
@@ -44,9 +45,9 @@ class Pipeline {
     return options.dump_selection_active() ? workers + 2 : 2 * workers;
   }
 
-  // A binary or IEEE dump block is little more than the values: the writer makes it from
-  // the slot's values rather than a worker holding both. The text of values takes longer
-  // to make than to write, so the workers make it.
+  // A binary or IEEE dump block is little more than the values: the writer writes it from
+  // the slot's values (IEEE-encoded in place by the worker) rather than a worker holding
+  // both. The text of values is longer than the values, so the workers make it.
   static bool writer_dumps(const RunOptions& options) {
     return options.dump_selection_active() &&
            (options.dump_format == dump_binary || options.dump_format == dump_ieee);
@@ -93,9 +94,7 @@ class Pipeline {
       }
       s.output.emit(streams);
       if (s.failure) std::rethrow_exception(s.failure);
-      if (writer_dumps_ && s.outcome.dumped) {
-        write_value_dump(options_, streams.dump, s.values, s.outcome.grid);
-      }
+      if (writer_dumps_ && s.outcome.dumped) write_dump(s, streams.dump);
       exit_status = status_after(exit_status, s.outcome);
       {
         const std::lock_guard lock(mutex_);
@@ -119,6 +118,23 @@ class Pipeline {
     read_one_.notify_all();
     for (std::thread& thread : threads_) thread.join();
     threads_.clear();
+  }
+
+  // The IEEE encoding of a record's values, in place, is the worker's; the writer only
+  // writes the octets.
+  void prepare_dump(Slot& s) const {
+    if (options_.dump_format == dump_ieee) {
+      encode_ieee_in_place(reinterpret_cast<unsigned char*>(s.values.data()), s.outcome.grid.nxny);
+    }
+  }
+
+  void write_dump(const Slot& s, std::FILE* dump) const {
+    if (options_.dump_format == dump_ieee) {
+      write_ieee_octets(reinterpret_cast<const unsigned char*>(s.values.data()),
+                        s.outcome.grid.nxny, options_.dump_headers, dump);
+    } else {
+      write_value_dump(options_, dump, s.values, s.outcome.grid);
+    }
   }
 
   Slot& slot(std::int64_t n) { return *slots_[static_cast<std::size_t>(n % slot_count_)]; }
@@ -182,6 +198,7 @@ class Pipeline {
         }
         s.outcome = work_on_record(options_, s.record, s.output.streams(),
                                    writer_dumps_ ? s.values : values);
+        if (writer_dumps_ && s.outcome.dumped) prepare_dump(s);
       } catch (...) {
         s.failure = std::current_exception();
       }

@@ -1,6 +1,7 @@
 #include "dump/ieee_dump.h"
 
 #include <bit>
+#include <cstring>
 #include <limits>
 
 #include "decode/flt2ieee.h"
@@ -28,40 +29,59 @@ void encode(float value, unsigned char* octets) {
   octets[3] = static_cast<unsigned char>(bits);
 }
 
-// Encodes `n` values into `words`: every one as a normal single first, in a loop without
-// branches that vectorises (byte swaps want AVX2's shuffles), then those of other kinds
-// again when there are any.
-DOVIX_VECTOR_CLONES
-void encode_block(const float* values, std::int64_t n, std::uint32_t* words) {
-  std::uint32_t special = 0;
-  for (std::int64_t k = 0; k < n; ++k) {
-    const auto bits = std::bit_cast<std::uint32_t>(values[k]);
-    special |= static_cast<std::uint32_t>((bits >> 23 & 0xFF) - 1u >= 254u);  // 0 or 255
-    words[k] = std::endian::native == std::endian::big ? bits : __builtin_bswap32(bits);
-  }
-  if (special == 0) return;
-  for (std::int64_t k = 0; k < n; ++k) {
-    encode(values[k], reinterpret_cast<unsigned char*>(words + k));
-  }
+std::uint32_t big_endian(std::uint32_t word) {
+  return std::endian::native == std::endian::big ? word : __builtin_bswap32(word);
 }
 
-}  // namespace
-
-int wrtieee(const float* values, std::int64_t count, int headers, std::FILE* dump) {
-  static_assert(sizeof(float) == 4 && std::numeric_limits<float>::is_iec559);
+void write_length(std::int64_t count, std::FILE* dump) {
   const auto word = static_cast<std::uint32_t>(count * 4);
   const unsigned char length[4] = {
       static_cast<unsigned char>(word >> 24), static_cast<unsigned char>(word >> 16),
       static_cast<unsigned char>(word >> 8), static_cast<unsigned char>(word)};
-  if (headers) std::fwrite(length, 1, 4, dump);
+  std::fwrite(length, 1, 4, dump);
+}
+
+}  // namespace
+
+// Every value as a normal single first, in a loop without branches that vectorises (byte
+// swaps want AVX2's shuffles), then those of other kinds again when there are any.
+DOVIX_VECTOR_CLONES
+void encode_ieee_in_place(unsigned char* octets, std::int64_t count) {
+  std::uint32_t special = 0;
+  for (std::int64_t k = 0; k < count; ++k) {
+    std::uint32_t bits;
+    std::memcpy(&bits, octets + 4 * k, 4);
+    special |= static_cast<std::uint32_t>((bits >> 23 & 0xFF) - 1u >= 254u);  // 0 or 255
+    const std::uint32_t word = big_endian(bits);
+    std::memcpy(octets + 4 * k, &word, 4);
+  }
+  if (special == 0) return;
+  for (std::int64_t k = 0; k < count; ++k) {
+    std::uint32_t word;
+    std::memcpy(&word, octets + 4 * k, 4);
+    encode(std::bit_cast<float>(big_endian(word)), octets + 4 * k);
+  }
+}
+
+void write_ieee_octets(const unsigned char* octets, std::int64_t count, int headers,
+                       std::FILE* dump) {
+  if (headers) write_length(count, dump);
+  if (count > 0) std::fwrite(octets, 4, static_cast<std::size_t>(count), dump);
+  if (headers) write_length(count, dump);
+}
+
+int wrtieee(const float* values, std::int64_t count, int headers, std::FILE* dump) {
+  static_assert(sizeof(float) == 4 && std::numeric_limits<float>::is_iec559);
+  if (headers) write_length(count, dump);
   // The octets of many values go to the stream in one block write.
-  std::uint32_t block[block_values];
+  unsigned char block[block_values * 4];
   for (std::int64_t i = 0; i < count; i += block_values) {
     const std::int64_t n = count - i < block_values ? count - i : block_values;
-    encode_block(values + i, n, block);
+    std::memcpy(block, values + i, static_cast<std::size_t>(n) * 4);
+    encode_ieee_in_place(block, n);
     std::fwrite(block, 4, static_cast<std::size_t>(n), dump);
   }
-  if (headers) std::fwrite(length, 1, 4, dump);
+  if (headers) write_length(count, dump);
   return 0;
 }
 

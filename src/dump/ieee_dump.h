@@ -11,4 +11,11 @@ namespace dovix {
 // word can hold count * 4. Always returns 0.
 int wrtieee(const float* values, std::int64_t count, int headers, std::FILE* dump);
 
+// wrtieee in two steps, for values made in one thread and written in another: the `count`
+// native singles at `octets` become their big-endian IEEE octets, in place; then those
+// octets go out as wrtieee writes them.
+void encode_ieee_in_place(unsigned char* octets, std::int64_t count);
+void write_ieee_octets(const unsigned char* octets, std::int64_t count, int headers,
+                       std::FILE* dump);
+
 }  // namespace dovix
