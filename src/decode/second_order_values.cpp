@@ -50,8 +50,9 @@ DecodeOutcome unpack_second_order(const RecordSections& sections, Packing packin
       bitmap ? nxny - missing_points(bitmap, nxny, sections.record_end) : nxny;
 
   // Kept from record to record for its room, as the value array is: a fresh array for a
-  // large field costs more in page faults and zeroing than its decoding.
-  static std::vector<std::int64_t> integers;
+  // large field costs more in page faults and zeroing than its decoding. One a thread:
+  // records are decoded side by side.
+  thread_local std::vector<std::int64_t> integers;
   const SecondOrderResult result = second_order_integers(
       std::span<const unsigned char>(bds, static_cast<std::size_t>(sections.bds_length)),
       row_lengths, coded, integers);

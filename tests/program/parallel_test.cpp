@@ -9,6 +9,7 @@
 #include "support/grib_builder.h"
 #include "support/packing_builder.h"
 #include "support/run_program.h"
+#include "support/second_order_builder.h"
 
 namespace dovix::test {
 namespace {
@@ -60,8 +61,23 @@ GribRecord quasi_regular_record() {
   return r;
 }
 
+// Second order of order 2 on a 200 x 100 grid: its decoder keeps an integer array from
+// record to record, one for each thread.
+GribRecord second_order_record(unsigned seed) {
+  GribRecord r;
+  r.gds = latlon_gds(200, 100);
+  std::vector<std::int64_t> ints(20000);
+  for (std::size_t i = 0; i < ints.size(); ++i) {
+    ints[i] = static_cast<std::int64_t>((i * 7 + seed) % 1000 + i / 50);
+  }
+  SoExtended extended;
+  extended.order = 2;
+  r.bds = general_extended_bds(encode_groups(ints, 2, {17, 40, 9}, extended), SoHeader{}, extended);
+  return r;
+}
+
 // Records of very different sizes (so that workers finish out of order), grid reports on
-// standard error, a bitmap, a quasi-regular grid and junk between records.
+// standard error, a bitmap, a quasi-regular grid, second order and junk between records.
 Octets mixed_records(int rounds) {
   std::vector<Octets> parts;
   for (int k = 0; k < rounds; ++k) {
@@ -72,6 +88,8 @@ Octets mixed_records(int rounds) {
     parts.push_back(with_parameter(short_bds_record(), 33));
     parts.push_back(with_parameter(quasi_regular_record(), 34));
     parts.push_back(with_parameter(sample_record(), 2));
+    parts.push_back(with_parameter(second_order_record(p), 11));
+    parts.push_back(with_parameter(second_order_record(p + 1), 11));
   }
   return concat(parts);
 }
