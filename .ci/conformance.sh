@@ -25,4 +25,4 @@ fi
 python3 conformance/compare_with_eccodes.py "$dovix" "$data"
 /usr/bin/python3 conformance/compare_values_with_eccodes.py "$dovix" "$data"
 /usr/bin/python3 conformance/compare_grids_and_framing.py "$dovix" "$data"
-bash .ci/parallel_identity.sh "$dovix"
+bash .ci/parallel_identity.sh "$dovix" "$data"

@@ -2,11 +2,14 @@
 # Decoding with 2, 3 and 8 threads gives the bytes of the sequential run (standard output,
 # standard error, the dump file, the status) for every GRIB file of ../shared/data, in
 # every listing mode and dump format.
-# usage: .ci/parallel_identity.sh [path of the dovix binary, default build/dovix]
+# usage: .ci/parallel_identity.sh [dovix binary, default build/dovix] [data folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dovix=$(realpath "${1:-build/dovix}")
-data=$(realpath "${DOVIX_SHARED_DIR:-../shared}/data")
+data=../shared/data
+# A worktree one level further down finds the data two levels up.
+[ -d "$data" ] || [ ! -d ../../shared/data ] || data=../../shared/data
+data=$(realpath "${2:-$data}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
