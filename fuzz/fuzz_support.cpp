@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "driver/dovix_main.h"
 
@@ -14,6 +16,14 @@ namespace dovix::fuzz {
 namespace {
 
 int last = -1;
+
+// The private working directory of the targets, removed when the fuzzer exits.
+std::string work_directory;
+
+void remove_work_directory() {
+  std::error_code ignored;
+  std::filesystem::remove_all(work_directory, ignored);
+}
 
 // A read-only memory stream over `octets`; an empty one still needs a buffer to open.
 std::FILE* memory_stream(std::string_view octets) {
@@ -59,6 +69,8 @@ void set_up_once() {
   char pattern[] = "/tmp/dovix-fuzz-XXXXXX";
   if (!mkdtemp(pattern)) std::abort();
   if (chdir(pattern) != 0) std::abort();
+  work_directory = pattern;
+  std::atexit(remove_work_directory);
   if (!std::freopen("/dev/null", "w", stdout)) std::abort();
 }
 
