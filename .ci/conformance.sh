@@ -9,9 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dovix=$(realpath "${1:-build/dovix}")
-data=../shared/data
-# A worktree one level further down finds the data two levels up.
-[ -d "$data" ] || [ ! -d ../../shared/data ] || data=../../shared/data
+. .ci/shared_data.sh
+data=$shared_data
 
 need=()
 command -v grib_get >/dev/null || need+=(libeccodes-tools)

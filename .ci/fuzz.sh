@@ -14,8 +14,8 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DDOVIX_FUZZ=ON -DDOVIX_TESTS=OFF 
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target fuzz_grib_file fuzz_command_line fuzz_second_order
 
-real=../shared/data/real
-[ -d "$real" ] || [ ! -d ../../shared/data/real ] || real=../../shared/data/real
+. .ci/shared_data.sh
+real=$shared_data/real
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0

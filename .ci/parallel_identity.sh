@@ -6,9 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dovix=$(realpath "${1:-build/dovix}")
-data=../shared/data
-# A worktree one level further down finds the data two levels up.
-[ -d "$data" ] || [ ! -d ../../shared/data ] || data=../../shared/data
+. .ci/shared_data.sh
+data=$shared_data
 data=$(realpath "${2:-$data}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
