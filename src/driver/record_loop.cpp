@@ -120,13 +120,13 @@ int work_in_sequence(const RunOptions& options, RecordSource& source, RecordBuff
 int run_records(const RunOptions& options, std::FILE* input, std::FILE* list) {
   InputReader reader(input);
   RecordBuffer buffer = make_record_buffer();
-  // Declared before the dump file, so that it outlives the file's last write.
-  std::unique_ptr<char[]> dump_buffer;
   File dump;
   if (options.dump_selection_active()) {
     dump = open_dump_file(options);
-    dump_buffer = std::make_unique_for_overwrite<char[]>(dump_block);
-    std::setvbuf(dump.get(), dump_buffer.get(), _IOFBF, dump_block);
+    // One buffer for the process, as for standard output: a run in the same process (the
+    // fuzz targets, the tests) then costs no new megabyte, and it outlives every write.
+    static char dump_buffer[dump_block];
+    std::setvbuf(dump.get(), dump_buffer, _IOFBF, dump_block);
   }
 
   if (options.print_positions) {
