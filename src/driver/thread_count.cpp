@@ -11,8 +11,14 @@ namespace dovix {
 
 namespace {
 
-// A default run on a shared machine takes a bounded share of its cores and memory.
+// A default run on a shared machine takes a bounded share of its cores and memory. The
+// fuzz targets set their own bound: starting eight threads would cost a run more than
+// the run itself, and the targets pick -j 1 and -j 3 themselves.
+#ifdef DOVIX_DEFAULT_THREAD_LIMIT
+constexpr int default_thread_limit = DOVIX_DEFAULT_THREAD_LIMIT;
+#else
 constexpr int default_thread_limit = 8;
+#endif
 
 }  // namespace
 
