@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/grib_builder.h"
@@ -122,6 +124,39 @@ TEST(ParallelRun, EveryListingAndDumpIsTheSequentialRunsBytes) {
         SCOPED_TRACE(threads);
         expect_same_bytes(run_with_threads(dir, args, threads, list), sequential);
       }
+    }
+  }
+}
+
+// The text of a record is made in pieces of 65536 values by several workers: fields of
+// about that many values, and around its multiples, give the sequential run's lines.
+TEST(ParallelRun, TextOfFieldsOfAnySizeIsTheSequentialRunsText) {
+  TempDir dir;
+  std::vector<Octets> records;
+  const std::vector<std::pair<int, int>> grids = {{1, 1},     {255, 257}, {256, 256},
+                                                  {3, 21846}, {512, 256}, {3, 43691}};
+  for (const auto& [nx, ny] : grids) {
+    const int n = nx * ny;
+    GribRecord r;
+    r.gds = latlon_gds(nx, ny);
+    std::vector<std::uint64_t> ints(static_cast<std::size_t>(n));
+    for (std::size_t i = 0; i < ints.size(); ++i)
+      ints[i] = (i * 7919 + static_cast<unsigned>(n)) % 65536;
+    r.bds = make_bds(ints, {.bits_per_value = 16, .reference = 100.0});
+    records.push_back(r.bytes());
+  }
+  write_file(dir.file("f.grb"), concat(records));
+  const std::string list = run_dovix({dir.file("f.grb"), "-j", "1"}).out;
+  for (const char* headers : {"-h", "-nh"}) {
+    SCOPED_TRACE(headers);
+    const std::vector<std::string> args = {"f.grb", "-i", "-text", headers, "-o", "d"};
+    const RunBytes sequential = run_with_threads(dir, args, 1, list);
+    ASSERT_EQ(sequential.result.status, 0);
+    const auto lines = std::count(sequential.dump.begin(), sequential.dump.end(), '\n');
+    EXPECT_EQ(lines, 1 + 65535 + 65536 + 65538 + 131072 + 131073 + (headers[1] == 'h' ? 6 : 0));
+    for (const int threads : {2, 3, 8}) {
+      SCOPED_TRACE(threads);
+      expect_same_bytes(run_with_threads(dir, args, threads, list), sequential);
     }
   }
 }
@@ -263,11 +298,14 @@ TEST(ParallelRun, WriteErrorsAreReportedAsInTheSequentialRun) {
     SCOPED_TRACE(threads);
     const std::string j = std::to_string(threads);
     // A full disk under the dump: every listing line and grid report still written.
-    const ProgramResult full_dump =
-        run_dovix({dir.file("f.grb"), "-i", "-ieee", "-o", "/dev/full", "-j", j}, list);
-    EXPECT_EQ(full_dump.status, 8);
-    EXPECT_EQ(full_dump.err, reports + "error writing /dev/full\n");
-    EXPECT_EQ(full_dump.out, list);
+    for (const char* format : {"-ieee", "-text"}) {
+      SCOPED_TRACE(format);
+      const ProgramResult full_dump =
+          run_dovix({dir.file("f.grb"), "-i", format, "-o", "/dev/full", "-j", j}, list);
+      EXPECT_EQ(full_dump.status, 8);
+      EXPECT_EQ(full_dump.err, reports + "error writing /dev/full\n");
+      EXPECT_EQ(full_dump.out, list);
+    }
     const ProgramResult full_out = run_shell(std::string(DOVIX_BINARY) + " " + dir.file("f.grb") +
                                              " -V -j " + j + " >/dev/full");
     EXPECT_EQ(full_out.status, 8);
