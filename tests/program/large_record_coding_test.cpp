@@ -41,7 +41,7 @@ Octets ieee_single(float value) {
           static_cast<std::uint8_t>(bits >> 8), static_cast<std::uint8_t>(bits)};
 }
 
-TEST(LargeRecordCoding, FileOfTheIssueIsFramedCopiedAndDecoded) {
+TEST(LargeRecordCoding, SmallLargeSmallFileIsFramedCopiedAndDecoded) {
   // 79 x 13 values of 8 bits: a BDS of 1038 octets, 1134 in all.
   const Octets small = long_pds_record(79, 13, 8, 0).bytes();
   ASSERT_EQ(small.size(), 1134u);
