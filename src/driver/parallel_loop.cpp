@@ -184,7 +184,7 @@ class Pipeline {
         piece.done = false;
         pieces_written_ = p + 1;
       }
-      work_.notify_all();
+      work_.notify_one();  // room for one more piece
     }
   }
 
