@@ -356,10 +356,10 @@ TEST(SecondOrderValues, BitmapAndBoustrophedonicOrder) {
 }
 
 TEST(SecondOrderValues, BlocksOfABitmapRecordLandInPlace) {
-  // 100 x 90 points, every 7th missing: 7714 coded values, one block and a part, scaled
+  // 200 x 90 points, every 7th missing: 15429 coded values, one block and a part, scaled
   // block by block. X = k + 3 * (k % 5) for the k-th coded value, in groups of 13 of 5-bit
   // values; float(100 + X / 2) is exact. Boustrophedonic: odd rows reversed.
-  const int nx = 100, ny = 90;
+  const int nx = 200, ny = 90;
   std::vector<bool> present(nx * ny);
   for (int i = 0; i < nx * ny; ++i) present[i] = i % 7 != 3;
   std::vector<std::int64_t> x;
