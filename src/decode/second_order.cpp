@@ -15,7 +15,8 @@ SecondOrderResult failure(std::string problem) {
   return {false, std::move(problem)};
 }
 
-// The `count` integers of groups that pass check_groups, or the problem found.
+// Hands the `count` integers of groups that pass check_groups to the sink, or gives the
+// problem found.
 template <class GroupAt>
 SecondOrderResult write_checked(const BitSpan& bits, std::int64_t position, std::int64_t groups,
                                 const GroupAt& group, std::int64_t count, IntegerSink& sink) {
