@@ -1,8 +1,8 @@
 // Second-order packing of a global 0.25 degree field (1440 x 721 points) as ECMWF writes it:
 // general extended packing, groups of 10 to 60 values, widths up to about 16 bits. Rows
-// for the coded integers alone and for the values (integers, then the simple-packing
-// scaling to single); with ecCodes on the machine, ecCodes decoding the same record to
-// doubles beside them. Items are grid points.
+// for the coded integers alone (each block handed over and dropped) and for the values
+// (each block of integers scaled to single as the program does); with ecCodes on the machine,
+// ecCodes decoding the same record to doubles beside them. Items are grid points.
 
 #include <benchmark/benchmark.h>
 
@@ -60,29 +60,43 @@ const dovix::test::Octets& bds_of(int order, int noise) {
   return made.back().second;
 }
 
+struct Drop final : dovix::IntegerSink {
+  void take(const std::int64_t* x, std::int64_t) override {
+    benchmark::DoNotOptimize(x);
+    benchmark::ClobberMemory();
+  }
+};
+
+struct Scale final : dovix::IntegerSink {
+  float* out;
+  double scale;
+  Scale(float* values, double s) : out(values), scale(s) {}
+  void take(const std::int64_t* x, std::int64_t n) override {
+    dovix::scale_integers(x, n, 180.0, scale, out);
+    out += n;
+  }
+};
+
 void BM_second_order_integers(benchmark::State& state) {
   const auto& bds = bds_of(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  std::vector<std::int64_t> ints;
   for (auto _ : state) {
-    const auto r = dovix::second_order_integers(bds, {}, points, ints);
+    Drop drop;
+    const auto r = dovix::second_order_integers(bds, {}, points, drop);
     if (!r.ok) state.SkipWithError(r.problem.c_str());
-    benchmark::DoNotOptimize(ints.data());
-    benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * points);
   state.counters["octets"] = static_cast<double>(bds.size());
 }
 
-// The integers and then float(R + 2^E * X) per value by the program's scaling.
+// float(R + 2^E * X) per value by the program's scaling, a block of integers at a time.
 void BM_second_order_values(benchmark::State& state) {
   const auto& bds = bds_of(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  std::vector<std::int64_t> ints;
   std::vector<float> values(points);
   const double scale = std::ldexp(1.0, -7);
   for (auto _ : state) {
-    const auto r = dovix::second_order_integers(bds, {}, points, ints);
+    Scale scaled(values.data(), scale);
+    const auto r = dovix::second_order_integers(bds, {}, points, scaled);
     if (!r.ok) state.SkipWithError(r.problem.c_str());
-    dovix::scale_integers(ints.data(), points, 180.0, scale, values.data());
     benchmark::DoNotOptimize(values.data());
     benchmark::ClobberMemory();
   }

@@ -15,15 +15,16 @@ SecondOrderResult failure(std::string problem) {
   return {false, std::move(problem)};
 }
 
-// The `count` integers of groups that pass check_groups, or the problem found.
+// Hands the `count` integers of groups that pass check_groups to the sink, or gives the
+// problem found.
 template <class GroupAt>
 SecondOrderResult write_checked(const BitSpan& bits, std::int64_t position, std::int64_t groups,
-                                const GroupAt& group, std::int64_t count,
-                                std::vector<std::int64_t>& integers) {
+                                const GroupAt& group, std::int64_t count, IntegerSink& sink) {
   std::string problem = check_groups(bits, position, groups, group, count);
   if (!problem.empty()) return failure(std::move(problem));
-  integers.resize(static_cast<std::size_t>(count));
-  write_groups<0>(bits, position, groups, group, integers.data());
+  IntegerBlocks blocks(sink);
+  blocks.write_groups<0>(bits, position, groups, group);
+  blocks.finish();
   return {true, {}};
 }
 
@@ -65,8 +66,7 @@ std::string secondary_bitmap_lengths(const BitSpan& bits, std::int64_t position,
   return {};
 }
 
-SecondOrderResult general_extended(const BitSpan& bits, std::int64_t expected,
-                                   std::vector<std::int64_t>& integers) {
+SecondOrderResult general_extended(const BitSpan& bits, std::int64_t expected, IntegerSink& sink) {
   const unsigned char* bds = bits.octets();
   const int q = second_order_spd_order(bds);
   const std::int64_t header = q > 0 ? 26 : 25;
@@ -99,9 +99,12 @@ SecondOrderResult general_extended(const BitSpan& bits, std::int64_t expected,
   };
   std::string problem = check_groups(bits, position, groups, group, expected - q);
   if (!problem.empty()) return failure(std::move(problem));
-  integers.resize(static_cast<std::size_t>(expected));
-  std::int64_t* x = integers.data();
-  for (int k = 0; k < q; ++k) x[k] = static_cast<std::int64_t>(bits.get(spd + k * ws, ws));
+  std::int64_t x[3] = {};
+  IntegerBlocks blocks(sink);
+  for (int k = 0; k < q; ++k) {
+    x[k] = static_cast<std::int64_t>(bits.get(spd + k * ws, ws));
+    blocks.push(x[k]);
+  }
   // The bias: sign and magnitude in ws bits.
   const std::uint64_t field = bits.get(spd + q * ws, ws);
   const std::uint64_t magnitude = ws > 1 ? field & ((~std::uint64_t{0}) >> (65 - ws)) : 0;
@@ -111,23 +114,24 @@ SecondOrderResult general_extended(const BitSpan& bits, std::int64_t expected,
       negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude));
   switch (q) {
     case 0:
-      write_groups<0>(bits, position, groups, group, x);
+      blocks.write_groups<0>(bits, position, groups, group);
       break;
     case 1:
-      write_groups<1>(bits, position, groups, group, x + q, differencing);
+      blocks.write_groups<1>(bits, position, groups, group, differencing);
       break;
     case 2:
-      write_groups<2>(bits, position, groups, group, x + q, differencing);
+      blocks.write_groups<2>(bits, position, groups, group, differencing);
       break;
     default:
-      write_groups<3>(bits, position, groups, group, x + q, differencing);
+      blocks.write_groups<3>(bits, position, groups, group, differencing);
       break;
   }
+  blocks.finish();
   return {true, {}};
 }
 
 SecondOrderResult row_by_row(const BitSpan& bits, std::span<const std::int64_t> rows,
-                             std::int64_t expected, std::vector<std::int64_t>& integers) {
+                             std::int64_t expected, IntegerSink& sink) {
   const unsigned char* bds = bits.octets();
   const std::int64_t groups = second_order_group_count(bds);
   const int w1 = second_order_first_order_width(bds);
@@ -153,14 +157,13 @@ SecondOrderResult row_by_row(const BitSpan& bits, std::span<const std::int64_t> 
                             static_cast<std::uint64_t>(wmo_group_width(bds, g)),
                             static_cast<std::uint64_t>(rows[static_cast<std::size_t>(g)])};
   };
-  return write_checked(bits, position, groups, group, expected, integers);
+  return write_checked(bits, position, groups, group, expected, sink);
 }
 
 // Constant width (one width in octet 22) and general WMO packing (a width octet per group
 // from octet 22): both have a secondary bitmap of P2 bits and P2 values.
 SecondOrderResult secondary_bitmap_variant(const BitSpan& bits, bool constant,
-                                           std::int64_t expected,
-                                           std::vector<std::int64_t>& integers) {
+                                           std::int64_t expected, IntegerSink& sink) {
   const unsigned char* bds = bits.octets();
   const std::int64_t groups = second_order_group_count(bds);
   const std::int64_t values = second_order_value_count(bds);
@@ -188,12 +191,12 @@ SecondOrderResult secondary_bitmap_variant(const BitSpan& bits, bool constant,
                             static_cast<std::uint64_t>(constant ? width : wmo_group_width(bds, g)),
                             static_cast<std::uint64_t>(lengths[static_cast<std::size_t>(g)])};
   };
-  return write_checked(bits, position, groups, group, expected, integers);
+  return write_checked(bits, position, groups, group, expected, sink);
 }
 
 SecondOrderResult decode_variant(std::span<const unsigned char> bds,
                                  std::span<const std::int64_t> row_lengths,
-                                 std::int64_t expected_count, std::vector<std::int64_t>& integers) {
+                                 std::int64_t expected_count, IntegerSink& sink) {
   const SecondOrderVariant variant = second_order_variant(bds);
   if (variant == SecondOrderVariant::refused) return failure("a second-order variant not decoded");
   if (static_cast<std::int64_t>(bds.size()) < second_order_common_header) {
@@ -203,13 +206,13 @@ SecondOrderResult decode_variant(std::span<const unsigned char> bds,
   const BitSpan bits(bds);
   switch (variant) {
     case SecondOrderVariant::general_extended:
-      return general_extended(bits, expected_count, integers);
+      return general_extended(bits, expected_count, sink);
     case SecondOrderVariant::row_by_row:
-      return row_by_row(bits, row_lengths, expected_count, integers);
+      return row_by_row(bits, row_lengths, expected_count, sink);
     case SecondOrderVariant::constant_width:
     case SecondOrderVariant::general:
       return secondary_bitmap_variant(bits, variant == SecondOrderVariant::constant_width,
-                                      expected_count, integers);
+                                      expected_count, sink);
     case SecondOrderVariant::refused:
       break;
   }
@@ -243,11 +246,21 @@ bool second_order_boustrophedonic(std::span<const unsigned char> bds) {
 
 SecondOrderResult second_order_integers(std::span<const unsigned char> bds,
                                         std::span<const std::int64_t> row_lengths,
+                                        std::int64_t expected_count, IntegerSink& sink) {
+  return decode_variant(bds, row_lengths, expected_count, sink);
+}
+
+SecondOrderResult second_order_integers(std::span<const unsigned char> bds,
+                                        std::span<const std::int64_t> row_lengths,
                                         std::int64_t expected_count,
                                         std::vector<std::int64_t>& integers) {
-  // `integers` keeps its old contents until the record is found sound: a reused array of the
-  // right size is then written over, not zeroed first.
-  SecondOrderResult result = decode_variant(bds, row_lengths, expected_count, integers);
+  struct Collect final : IntegerSink {
+    std::vector<std::int64_t>& out;
+    explicit Collect(std::vector<std::int64_t>& o) : out(o) {}
+    void take(const std::int64_t* x, std::int64_t n) override { out.insert(out.end(), x, x + n); }
+  } collect(integers);
+  integers.clear();
+  SecondOrderResult result = decode_variant(bds, row_lengths, expected_count, collect);
   if (!result.ok) integers.clear();
   return result;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "decode/integer_sink.h"
+
 namespace dovix {
 
 // What a second-order BDS decodes to, or why it cannot be decoded (`problem`, a short text).
@@ -25,14 +27,19 @@ SecondOrderVariant second_order_variant(std::span<const unsigned char> bds);
 // Boustrophedonic ordering (BDS octet 14 has 0x04).
 bool second_order_boustrophedonic(std::span<const unsigned char> bds);
 
-// Decodes the coded integers X of the BDS (spatial differencing undone) into `integers`,
-// resized to `expected_count` when the record is sound. Only the octets of the span are
+// Decodes the coded integers X of the BDS (spatial differencing undone) and hands them to
+// `sink` in order, in blocks, when the record is sound. Only the octets of the span are
 // read, whatever the stored BDS length claims, and every count and width is checked
-// against them before anything is read or allocated. `row_lengths` is used by row by row
-// packing only: the coded values of each row (its points, or its bitmap 1 bits).
+// against them before anything is read, allocated or handed over. `row_lengths` is used by
+// row by row packing only: the coded values of each row (its points, or its bitmap 1 bits).
 // `expected_count` is the number of coded values the grid needs (points whose bitmap bit
 // is 1, or all points); a record that codes another number is not ok. A refused variant
 // is not ok either.
+SecondOrderResult second_order_integers(std::span<const unsigned char> bds,
+                                        std::span<const std::int64_t> row_lengths,
+                                        std::int64_t expected_count, IntegerSink& sink);
+
+// The same into `integers`: expected_count integers when the record is sound, none when not.
 SecondOrderResult second_order_integers(std::span<const unsigned char> bds,
                                         std::span<const std::int64_t> row_lengths,
                                         std::int64_t expected_count,

@@ -4,10 +4,12 @@
 // with S unsigned second-order values of `width` bits (none when the width is 0), one group
 // after another in the data block with nothing between them.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "decode/bit_span.h"
+#include "decode/integer_sink.h"
 #include "decode/spatial_differencing.h"
 
 namespace dovix {
@@ -58,17 +60,73 @@ std::string check_groups(const BitSpan& data, std::int64_t position, std::int64_
   return {};
 }
 
-// Writes the integers of the groups that check_groups accepted to `out`, spatial
-// differencing of `Order` undone on the way.
-template <int Order, class GroupAt>
-void write_groups(const BitSpan& data, std::int64_t position, std::int64_t groups,
-                  const GroupAt& group, std::int64_t* out, SpatialDifferencing differencing = {}) {
-  for (std::int64_t g = 0; g < groups; ++g) {
-    const SecondOrderGroup x = group(g);
-    expand_group<Order>(data, position, x, out, differencing);
-    out += x.length;
-    position += static_cast<std::int64_t>(x.length * x.width);
+// Gathers the integers into blocks of integer_block and hands each full one to the sink;
+// a group may span blocks, spatial differencing carries on across them.
+class IntegerBlocks {
+ public:
+  explicit IntegerBlocks(IntegerSink& sink) : sink_(sink) {}
+  IntegerBlocks(const IntegerBlocks&) = delete;
+  IntegerBlocks& operator=(const IntegerBlocks&) = delete;
+
+  void push(std::int64_t x) {
+    block_[used_++] = x;
+    if (used_ == integer_block) flush();
   }
-}
+
+  // The integers of the groups that check_groups accepted, spatial differencing of `Order`
+  // undone on the way.
+  template <int Order, class GroupAt>
+  void write_groups(const BitSpan& data, std::int64_t position, std::int64_t groups,
+                    const GroupAt& group, SpatialDifferencing differencing = {}) {
+    // Most groups fit in what is left of the block: those go straight in, with the state
+    // in locals.
+    std::int64_t room = integer_block - used_;
+    for (std::int64_t g = 0; g < groups; ++g) {
+      const SecondOrderGroup x = group(g);
+      const auto length = static_cast<std::int64_t>(x.length);
+      if (length < room) {
+        expand_group<Order>(data, position, x, block_ + (integer_block - room), differencing);
+        room -= length;
+      } else {
+        used_ = integer_block - room;
+        split_group<Order>(data, position, x, differencing);
+        room = integer_block - used_;
+      }
+      position += static_cast<std::int64_t>(x.length * x.width);
+    }
+    used_ = integer_block - room;
+  }
+
+  // Hands over the last, partly filled block.
+  void finish() {
+    if (used_ > 0) flush();
+  }
+
+ private:
+  // A group that fills the block: its values over as many blocks as they take.
+  template <int Order>
+  [[gnu::noinline]] void split_group(const BitSpan& data, std::int64_t position,
+                                     SecondOrderGroup piece, SpatialDifferencing& differencing) {
+    auto left = static_cast<std::int64_t>(piece.length);
+    while (left > 0) {
+      const std::int64_t n = std::min(left, integer_block - used_);
+      piece.length = static_cast<std::uint64_t>(n);
+      expand_group<Order>(data, position, piece, block_ + used_, differencing);
+      used_ += n;
+      if (used_ == integer_block) flush();
+      position += n * static_cast<std::int64_t>(piece.width);
+      left -= n;
+    }
+  }
+
+  [[gnu::noinline]] void flush() {
+    sink_.take(block_, used_);
+    used_ = 0;
+  }
+
+  IntegerSink& sink_;
+  std::int64_t used_ = 0;
+  std::int64_t block_[integer_block];
+};
 
 }  // namespace dovix

@@ -49,20 +49,28 @@ DecodeOutcome unpack_second_order(const RecordSections& sections, Packing packin
   const std::int64_t coded =
       bitmap ? nxny - missing_points(bitmap, nxny, sections.record_end) : nxny;
 
-  // Kept from record to record for its room, as the value array is: a fresh array for a
-  // large field costs more in page faults and zeroing than its decoding. One a thread:
-  // records are decoded side by side.
-  thread_local std::vector<std::int64_t> integers;
+  // Each block of integers is scaled straight into its place in the value array, while it
+  // is in cache. The decoder hands over nothing from a record it finds malformed.
+  struct Scale final : IntegerSink {
+    ValueScaling s;
+    float* out;
+    std::int64_t room;
+    std::int64_t taken = 0;
+    Scale(const ValueScaling& scaling, float* values, std::int64_t count)
+        : s(scaling), out(values), room(count) {}
+    void take(const std::int64_t* x, std::int64_t n) override {
+      if (n <= room - taken) scale_integers(x, n, s.reference, s.scale, out + taken);
+      taken += n;
+    }
+  } scale(value_scaling(sections), values, coded);
   const SecondOrderResult result = second_order_integers(
       std::span<const unsigned char>(bds, static_cast<std::size_t>(sections.bds_length)),
-      row_lengths, coded, integers);
+      row_lengths, coded, scale);
   if (!result.ok) return DecodeOutcome::malformed(result.problem);
-  if (static_cast<std::int64_t>(integers.size()) != coded) {
-    return DecodeOutcome::malformed("second-order packing of " + std::to_string(integers.size()) +
+  if (scale.taken != coded) {
+    return DecodeOutcome::malformed("second-order packing of " + std::to_string(scale.taken) +
                                     " values for " + std::to_string(coded) + " points");
   }
-  const ValueScaling s = value_scaling(sections);
-  scale_integers(integers.data(), coded, s.reference, s.scale, values);
   if (bitmap) expand_to_bitmap(values, nxny, coded, bitmap);
   if (reversed) {
     const std::int64_t row_length = rows.points.empty() ? 0 : rows.points.front();

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "decode/grid_size.h"
+#include "decode/integer_sink.h"
 #include "decode/missing_value.h"
 #include "decode/packing.h"
 #include "decode/scale_integers.h"
@@ -351,6 +353,40 @@ TEST(SecondOrderValues, BitmapAndBoustrophedonicOrder) {
   EXPECT_EQ(d.report, "");
   EXPECT_EQ(d.values, (std::vector<float>{100.0f, 100.5f, missing, 101.0f, 102.5f, 102.0f, 101.5f,
                                           missing, 103.0f, 103.5f, 104.0f, missing}));
+}
+
+TEST(SecondOrderValues, BlocksOfABitmapRecordLandInPlace) {
+  // 200 x 90 points, every 7th missing: 15429 coded values, one block and a part, scaled
+  // block by block. X = k + 3 * (k % 5) for the k-th coded value, in groups of 13 of 5-bit
+  // values; float(100 + X / 2) is exact. Boustrophedonic: odd rows reversed.
+  const int nx = 200, ny = 90;
+  std::vector<bool> present(nx * ny);
+  for (int i = 0; i < nx * ny; ++i) present[i] = i % 7 != 3;
+  std::vector<std::int64_t> x;
+  std::vector<float> want(nx * ny, missing);
+  for (int i = 0; i < nx * ny; ++i) {
+    if (!present[i]) continue;
+    const auto k = static_cast<std::int64_t>(x.size());
+    x.push_back(k + 3 * (k % 5));
+    want[i] = 100.0f + static_cast<float>(x.back()) / 2;
+  }
+  ASSERT_NE(x.size() % integer_block, 0u);
+  ASSERT_GT(std::ssize(x), integer_block);
+  for (int j = 1; j < ny; j += 2) std::reverse(want.begin() + j * nx, want.begin() + (j + 1) * nx);
+
+  GribRecord r;
+  r.gds = latlon_gds(nx, ny);
+  r.bms = make_bms(present);
+  SoExtended extended;
+  const std::vector<SoGroup> groups = encode_groups(x, 0, {13}, extended);
+  r.bds = general_extended_bds(
+      groups,
+      {.binary_scale = -1, .reference = 100.0, .first_order_width = 14, .extra_flags = 0x04},
+      extended);
+  const Decoded d = decode(r);
+  ASSERT_TRUE(d.outcome.ok()) << d.outcome.problem;
+  EXPECT_EQ(d.report, "");
+  EXPECT_EQ(d.values, want);
 }
 
 TEST(SecondOrderValues, RowByRowRowsAreTheGridsUnderTheBitmap) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "decode/integer_sink.h"
 #include "support/grib_builder.h"
 #include "support/second_order_builder.h"
 
@@ -208,6 +209,35 @@ TEST(SecondOrder, RandomFieldsRoundTripEveryOrder) {
     extended.width_width = 6;
     const Octets bds = general_extended_bds(groups, {.first_order_width = 40}, extended);
     EXPECT_EQ(decoded(bds, std::ssize(field)), field) << "order " << order;
+  }
+}
+
+// The integers reach the value array in blocks of integer_block: groups that end one short
+// of a block's end, exactly at it, span two blocks whole, and a width-0 group across two
+// more, with spatial differencing carried from block to block; the last block is partial.
+TEST(SecondOrder, GroupsAndSpatialDifferencingAcrossBlocks) {
+  const std::int64_t b = integer_block;
+  const std::int64_t size = 6 * b + 123;
+  for (const int order : {0, 1, 2, 3}) {
+    // A random walk, constant on [3b + 2, 5b + 9) so that group 4's differences are all 0.
+    std::mt19937_64 random(static_cast<unsigned>(order) + 40);
+    Ints field(static_cast<std::size_t>(size));
+    std::int64_t v = 1 << 20;
+    for (std::int64_t k = 0; k < size; ++k) {
+      if (k < 3 * b + 2 || k >= 5 * b + 9) v += static_cast<std::int64_t>(random() % 2001) - 1000;
+      field[static_cast<std::size_t>(k)] = v;
+    }
+    const std::vector<int> lengths = {static_cast<int>(b - 1 - order), 1,
+                                      static_cast<int>(2 * b + 5), static_cast<int>(2 * b + 4), 17};
+    SoExtended extended;
+    const std::vector<SoGroup> groups = encode_groups(field, order, lengths, extended);
+    ASSERT_EQ(groups[3].width, 0) << "order " << order;
+    ASSERT_NE(groups[2].width, 0) << "order " << order;
+    extended.spd_width = 40;
+    extended.width_width = 6;
+    extended.length_width = 15;
+    const Octets bds = general_extended_bds(groups, {.first_order_width = 40}, extended);
+    EXPECT_EQ(decoded(bds, size), field) << "order " << order;
   }
 }
 
