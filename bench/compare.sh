@@ -185,6 +185,10 @@ row "-ieee -j 1 vs dd bs=1M ($ieee_octets octets)" \
   "rm -f out.ieee; $dovix global.grb -i -ieee -j 1 -o out.ieee <fifty.inv" "rm -f out.dd; $dd_same"
 row "-ieee -j 8 vs dd bs=1M" \
   "rm -f out.ieee; $dovix global.grb -i -ieee -j 8 -o out.ieee <fifty.inv" "rm -f out.dd; $dd_same"
+# What a sequential dump cannot go below: reading the records and writing the octets,
+# without decoding anything.
+row "cat of the 50 records, then dd (no dovix)" \
+  "cat fifty.grb >/dev/null; rm -f out.dd; $dd_same" "rm -f out.dd; $dd_same"
 text=""
 for j in 1 8; do
   read -r t m < <(measure "rm -f out.txt; $dovix global.grb -i -text -j $j -o out.txt <fifty.inv")
