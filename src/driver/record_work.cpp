@@ -136,15 +136,7 @@ RecordOutcome work_on_record(const RunOptions& options, const FoundRecord& recor
         streams.report);
     outcome.values_refused = true;
   } else if (dumps_values(options)) {
-    if (streams.dump && options.dump_format == dump_ieee) {
-      // Nothing looks at the values after their dump: their IEEE octets are made in place
-      // and written from there, without a copy through a block.
-      auto* octets = reinterpret_cast<unsigned char*>(values.data());
-      encode_ieee_in_place(octets, grid.nxny);
-      write_ieee_octets(octets, grid.nxny, options.dump_headers, streams.dump);
-    } else if (streams.dump) {
-      write_value_dump(options, streams.dump, values, grid);
-    }
+    if (streams.dump) write_value_dump(options, streams.dump, values, grid);
     outcome.dumped = true;
     outcome.grid = grid;
   }
