@@ -119,8 +119,9 @@ class Pipeline {
       Slot& s = slot(n);
       {
         std::unique_lock lock(mutex_);
-        // A record's pieces are numbered once it and every record before it are worked on.
-        worked_.wait(lock, [&] { return n == end_ || (n < read_ && s.worked && n < numbered_); });
+        // Records are numbered (their pieces of text given numbers) once they and every
+        // record before them are worked on.
+        worked_.wait(lock, [&] { return n == end_ || n < numbered_; });
         if (n == end_) break;
       }
       s.output.emit(streams);

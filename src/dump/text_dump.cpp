@@ -1,5 +1,7 @@
 #include "dump/text_dump.h"
 
+#include <algorithm>
+
 namespace dovix {
 
 void write_text_header(std::FILE* dump, const GridSize& grid) {
@@ -22,7 +24,7 @@ void write_text_dump(std::FILE* dump, const float* values, const GridSize& grid,
   constexpr std::int64_t block_values = (1 << 16) / text_line_room;
   char block[block_values * text_line_room];
   for (std::int64_t i = 0; i < grid.nxny; i += block_values) {
-    const std::int64_t n = grid.nxny - i < block_values ? grid.nxny - i : block_values;
+    const std::int64_t n = std::min(block_values, grid.nxny - i);
     std::fwrite(block, 1, format_text_lines(values + i, n, block), dump);
   }
 }
