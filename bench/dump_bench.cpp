@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "decode/missing_value.h"
+#include "decode/numbers/missing_value.h"
 #include "dump/ieee_dump.h"
 #include "dump/text_dump.h"
 

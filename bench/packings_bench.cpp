@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
-#include "decode/grid_size.h"
-#include "decode/unpack.h"
-#include "grib/record_sections.h"
+#include "decode/grid/grid_size.h"
+#include "decode/packing/unpack.h"
+#include "grib/record_read/record_sections.h"
 #include "support/grib_builder.h"
 #include "support/packing_builder.h"
 #include "support/second_order_builder.h"

@@ -12,8 +12,8 @@
 #include <span>
 #include <vector>
 
-#include "decode/scale_integers.h"
-#include "decode/second_order.h"
+#include "decode/numbers/scale_integers.h"
+#include "decode/packing/second_order.h"
 #include "support/grib_builder.h"
 #include "support/second_order_builder.h"
 

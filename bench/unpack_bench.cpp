@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "decode/bds_unpack.h"
+#include "decode/packing/bds_unpack.h"
 #include "support/grib_builder.h"
 
 namespace {

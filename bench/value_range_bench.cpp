@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "decode/missing_value.h"
+#include "decode/numbers/missing_value.h"
 #include "inventory/value_range.h"
 
 namespace {

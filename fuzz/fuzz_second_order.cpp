@@ -11,11 +11,11 @@
 #include <span>
 #include <vector>
 
-#include "decode/second_order.h"
-#include "grib/bms_fields.h"
-#include "grib/gds_fields.h"
-#include "grib/octets.h"
-#include "grib/record_sections.h"
+#include "decode/packing/second_order.h"
+#include "grib/fields/bms_fields.h"
+#include "grib/fields/gds_fields.h"
+#include "grib/fields/octets.h"
+#include "grib/record_read/record_sections.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace dovix;

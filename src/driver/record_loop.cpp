@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "driver/failure.h"
-#include "driver/parallel_loop.h"
-#include "driver/record_search.h"
-#include "driver/record_source.h"
+#include "driver/parallel/parallel_loop.h"
+#include "driver/selection/record_search.h"
+#include "driver/selection/record_source.h"
 #include "driver/record_work.h"
 #include "driver/same_file.h"
-#include "driver/thread_count.h"
-#include "grib/input_reader.h"
-#include "grib/record_loader.h"
+#include "driver/parallel/thread_count.h"
+#include "grib/record_read/input_reader.h"
+#include "grib/record_read/record_loader.h"
 
 namespace dovix {
 

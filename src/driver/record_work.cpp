@@ -2,15 +2,15 @@
 
 #include <new>
 
-#include "decode/grid_limit.h"
-#include "decode/grid_size.h"
-#include "decode/unpack.h"
+#include "decode/grid/grid_limit.h"
+#include "decode/grid/grid_size.h"
+#include "decode/packing/unpack.h"
 #include "driver/failure.h"
 #include "dump/binary_dump.h"
 #include "dump/grib_copy.h"
 #include "dump/ieee_dump.h"
 #include "dump/text_dump.h"
-#include "grib/record_sections.h"
+#include "grib/record_read/record_sections.h"
 #include "inventory/inventory_lines.h"
 #include "inventory/matlab_listing.h"
 #include "inventory/very_verbose.h"

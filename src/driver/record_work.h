@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "decode/grid_size.h"
+#include "decode/grid/grid_size.h"
 #include "driver/run_options.h"
-#include "grib/record_loader.h"
+#include "grib/record_read/record_loader.h"
 
 namespace dovix {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "decode/grid_size.h"
+#include "decode/grid/grid_size.h"
 
 namespace dovix {
 

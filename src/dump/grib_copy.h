@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "grib/record_sections.h"
+#include "grib/record_read/record_sections.h"
 
 namespace dovix {
 

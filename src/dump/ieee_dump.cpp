@@ -4,8 +4,8 @@
 #include <cstring>
 #include <limits>
 
-#include "decode/flt2ieee.h"
-#include "decode/vector_clones.h"
+#include "decode/numbers/flt2ieee.h"
+#include "decode/bits/vector_clones.h"
 
 namespace dovix {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "decode/grid_size.h"
+#include "decode/grid/grid_size.h"
 #include "dump/float_text.h"
 
 namespace dovix {

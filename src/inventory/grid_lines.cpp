@@ -1,7 +1,7 @@
 #include "inventory/grid_lines.h"
 
-#include "decode/ibm2flt.h"
-#include "grib/gds_fields.h"
+#include "decode/numbers/ibm2flt.h"
+#include "grib/fields/gds_fields.h"
 #include "inventory/degrees.h"
 
 namespace dovix {

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "decode/grid_size.h"
-#include "grib/record_sections.h"
+#include "decode/grid/grid_size.h"
+#include "grib/record_read/record_sections.h"
 
 namespace dovix {
 

@@ -1,9 +1,9 @@
 #include "inventory/inventory_lines.h"
 
-#include "decode/bitmap.h"
-#include "grib/bms_fields.h"
-#include "grib/gds_fields.h"
-#include "grib/pds_fields.h"
+#include "decode/bitmap/bitmap.h"
+#include "grib/fields/bms_fields.h"
+#include "grib/fields/gds_fields.h"
+#include "grib/fields/pds_fields.h"
 #include "inventory/levels.h"
 #include "inventory/parameter_names.h"
 #include "inventory/time_texts.h"

@@ -1,7 +1,7 @@
 #include "inventory/matlab_listing.h"
 
-#include "grib/gds_fields.h"
-#include "grib/pds_fields.h"
+#include "grib/fields/gds_fields.h"
+#include "grib/fields/pds_fields.h"
 #include "inventory/parameter_names.h"
 #include "inventory/time_texts.h"
 

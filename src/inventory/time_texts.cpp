@@ -1,6 +1,6 @@
 #include "inventory/time_texts.h"
 
-#include "grib/pds_fields.h"
+#include "grib/fields/pds_fields.h"
 #include "inventory/parameter_names.h"
 
 namespace dovix {

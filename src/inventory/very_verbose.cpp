@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "decode/ibm2flt.h"
-#include "grib/bds_fields.h"
-#include "grib/gds_fields.h"
-#include "grib/pds_fields.h"
+#include "decode/numbers/ibm2flt.h"
+#include "grib/fields/bds_fields.h"
+#include "grib/fields/gds_fields.h"
+#include "grib/fields/pds_fields.h"
 #include "inventory/degrees.h"
 #include "inventory/grid_lines.h"
 #include "inventory/value_range.h"

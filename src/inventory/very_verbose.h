@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "decode/grid_size.h"
-#include "grib/record_sections.h"
+#include "decode/grid/grid_size.h"
+#include "grib/record_read/record_sections.h"
 
 namespace dovix {
 

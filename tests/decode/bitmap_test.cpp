@@ -1,6 +1,6 @@
 // The count of missing points of a bitmap, bounded by the end of the record.
 
-#include "decode/bitmap.h"
+#include "decode/bitmap/bitmap.h"
 
 #include <gtest/gtest.h>
 

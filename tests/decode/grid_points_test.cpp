@@ -1,7 +1,7 @@
 // The points of quasi-regular grids: the sum of the PL list, the rows of a Gaussian
 // sub-area, and the lists that give no count.
 
-#include "decode/grid_points.h"
+#include "decode/grid/grid_points.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "support/buffered_record.h"
-#include "decode/grid_size.h"
+#include "decode/grid/grid_size.h"
 #include "support/grib_builder.h"
 
 namespace dovix::test {

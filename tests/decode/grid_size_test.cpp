@@ -1,13 +1,13 @@
 // The grid size of a record and its check against the point count of the BDS and BMS.
 
-#include "decode/grid_size.h"
+#include "decode/grid/grid_size.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "grib/bds_fields.h"
+#include "grib/fields/bds_fields.h"
 #include "support/buffered_record.h"
 #include "support/grib_builder.h"
 #include "support/packing_builder.h"

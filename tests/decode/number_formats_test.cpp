@@ -11,9 +11,9 @@
 #include <random>
 #include <vector>
 
-#include "decode/flt2ieee.h"
-#include "decode/ibm2flt.h"
-#include "decode/int_power.h"
+#include "decode/numbers/flt2ieee.h"
+#include "decode/numbers/ibm2flt.h"
+#include "decode/numbers/int_power.h"
 
 namespace dovix {
 namespace {

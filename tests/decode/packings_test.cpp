@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "decode/grid_size.h"
-#include "decode/integer_sink.h"
-#include "decode/missing_value.h"
-#include "decode/packing.h"
-#include "decode/scale_integers.h"
-#include "decode/unpack.h"
+#include "decode/grid/grid_size.h"
+#include "decode/packing/integer_sink.h"
+#include "decode/numbers/missing_value.h"
+#include "decode/packing/packing.h"
+#include "decode/numbers/scale_integers.h"
+#include "decode/packing/unpack.h"
 #include "support/buffered_record.h"
 #include "support/grib_builder.h"
 #include "support/packing_builder.h"

@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "decode/ibm2flt.h"
-#include "decode/int_power.h"
-#include "decode/missing_value.h"
-#include "decode/second_order.h"
-#include "grib/bds_fields.h"
-#include "grib/bms_fields.h"
-#include "grib/octets.h"
-#include "grib/pds_fields.h"
-#include "grib/record_sections.h"
+#include "decode/numbers/ibm2flt.h"
+#include "decode/numbers/int_power.h"
+#include "decode/numbers/missing_value.h"
+#include "decode/packing/second_order.h"
+#include "grib/fields/bds_fields.h"
+#include "grib/fields/bms_fields.h"
+#include "grib/fields/octets.h"
+#include "grib/fields/pds_fields.h"
+#include "grib/record_read/record_sections.h"
 #include "support/grib_builder.h"
 #include "support/run_program.h"
 

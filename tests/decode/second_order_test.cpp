@@ -2,7 +2,7 @@
 // out by hand from the layouts, spatial differencing of each order, boustrophedonic rows,
 // and headers whose counts or widths overrun the BDS.
 
-#include "decode/second_order.h"
+#include "decode/packing/second_order.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "decode/integer_sink.h"
+#include "decode/packing/integer_sink.h"
 #include "support/grib_builder.h"
 #include "support/second_order_builder.h"
 

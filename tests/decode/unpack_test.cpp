@@ -1,7 +1,7 @@
 // Unpacking of the packed values under the bitmap, against the values the rules give and
 // against a reader that takes every bit singly.
 
-#include "decode/unpack.h"
+#include "decode/packing/unpack.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "decode/bds_unpack.h"
-#include "decode/int_power.h"
-#include "decode/missing_value.h"
+#include "decode/packing/bds_unpack.h"
+#include "decode/numbers/int_power.h"
+#include "decode/numbers/missing_value.h"
 #include "support/buffered_record.h"
 #include "support/grib_builder.h"
 #include "support/packing_builder.h"

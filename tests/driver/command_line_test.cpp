@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "driver/failure.h"
-#include "driver/inventory_list.h"
+#include "driver/selection/list_line.h"
 #include "driver/run_options.h"
-#include "driver/thread_count.h"
+#include "driver/parallel/thread_count.h"
 #include "support/usage_text.h"
 
 namespace dovix {

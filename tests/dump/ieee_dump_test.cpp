@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "decode/flt2ieee.h"
+#include "decode/numbers/flt2ieee.h"
 #include "support/grib_builder.h"
 
 namespace dovix {

@@ -1,4 +1,4 @@
-#include "grib/input_reader.h"
+#include "grib/record_read/input_reader.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "grib/octets.h"
+#include "grib/fields/octets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The header read of a scan against the whole read of the record: wherever the splitter,
 // the grid size and the listings look, both give the same octets and the same results.
 
-#include "grib/record_headers.h"
+#include "grib/record_read/record_headers.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "decode/bitmap.h"
-#include "decode/grid_size.h"
-#include "grib/record_sections.h"
+#include "decode/bitmap/bitmap.h"
+#include "decode/grid/grid_size.h"
+#include "grib/record_read/record_sections.h"
 #include "support/grib_builder.h"
 #include "support/temp_file.h"
 

@@ -1,4 +1,4 @@
-#include "grib/record_locator.h"
+#include "grib/record_find/record_locator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "grib/record_sections.h"
+#include "grib/record_read/record_sections.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "grib/record_sections.h"
+#include "grib/record_read/record_sections.h"
 #include "support/grib_builder.h"
 
 namespace dovix::test {

@@ -1,0 +1,94 @@
+#include "driver/selection/record_source.h"
+
+#include <new>
+
+#include "driver/failure.h"
+#include "driver/selection/list_line.h"
+#include "driver/selection/record_search.h"
+
+namespace dovix {
+
+namespace {
+
+constexpr int search_window = 1024;
+
+// A search that found nothing after a failed read met no end of the data.
+void check_read(const InputReader& input, const RunOptions& options) {
+  if (input.read_failed()) fail(Failure::input_read_error, options.input_name().c_str());
+}
+
+}  // namespace
+
+RecordSource::RecordSource(const RunOptions& options, InputReader& input, std::FILE* list)
+    : options_(options),
+      input_(input),
+      list_(list),
+      need_(record_need(options)),
+      record_position_(options.start_position) {}
+
+void RecordSource::skip_to_dump_record(RecordBuffer& buffer) {
+  std::int64_t length = 0;
+  for (std::int64_t k = 1; k < options_.dump_record; ++k) {
+    if (find_record(input_, record_position_, length, buffer.data(), search_window, k) < 0) {
+      check_read(input_, options_);
+      fail(Failure::ran_out_of_data);
+    }
+    record_position_ += length;
+  }
+  if (options_.dump_record > 0) record_number_ += options_.dump_record - 1;
+}
+
+bool RecordSource::locate(RecordBuffer& buffer, FoundRecord& record) {
+  if (options_.select_mode == select_list) {
+    char line[inventory_line_size];
+    if (!std::fgets(line, sizeof line, list_)) {
+      // A failed read is no end of the list.
+      if (std::ferror(list_)) fail(Failure::list_read_error);
+      return false;
+    }
+    ListEntry entry;
+    if (!parse_list_line(line, entry)) fail(Failure::bad_list_line);
+    // A stream is read once: a list line may not go back before the end of the record
+    // that came before it (negative positions fail as in a file, as a missing record).
+    ++list_line_;
+    if (input_.forward_only() && entry.record_position >= 0 &&
+        entry.record_position < record_position_) {
+      fail(Failure::list_position_behind, static_cast<long long>(list_line_),
+           static_cast<long long>(entry.record_position), static_cast<long long>(record_position_));
+    }
+    record_number_ = entry.record_number;
+    record_position_ = entry.record_position;
+  }
+
+  std::int64_t length = 0;
+  if (find_record(input_, record_position_, length, buffer.data(), search_window, record_number_) <
+      0) {
+    if (options_.select_mode == select_scan) return false;
+    check_read(input_, options_);
+    fail(Failure::missing_record);
+  }
+
+  record = FoundRecord{record_number_, record_position_, length, {}};
+  record_position_ += length;
+  // A number read under -i may be the largest there is; the next one is not needed.
+  if (record_number_ < INT64_MAX) ++record_number_;
+  return true;
+}
+
+void RecordSource::load(InputReader& from, RecordBuffer& buffer, FoundRecord& record) const {
+  try {
+    record.view = load_record(from, buffer, record.position, record.length, need_);
+  } catch (const std::bad_alloc&) {
+    fail(Failure::ran_out_of_memory);
+  }
+  // A record cut short by a failed read is a read error, not a cut record.
+  if (record.view.available < record.length) check_read(from, options_);
+}
+
+bool RecordSource::next(RecordBuffer& buffer, FoundRecord& record) {
+  if (!locate(buffer, record)) return false;
+  load(input_, buffer, record);
+  return true;
+}
+
+}  // namespace dovix

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "driver/record_work.h"
+#include "driver/run_options.h"
+#include "grib/record_read/input_reader.h"
+#include "grib/record_read/record_loader.h"
+
+namespace dovix {
+
+// The reader stage of the run: finds the selected records in file order (the -d skip,
+// the -i list, the scan) and reads each into a record buffer. The only user of the input
+// and of the -i list; failures throw RunFailure at the record they belong to.
+class RecordSource {
+ public:
+  RecordSource(const RunOptions& options, InputReader& input, std::FILE* list);
+
+  // Steps over the records before the one -d selects; they are located, not read.
+  void skip_to_dump_record(RecordBuffer& buffer);
+
+  // Finds and reads the next selected record into `buffer` and describes it in `record`.
+  // False at the normal end of the selection (the end of the data in a scan, the end of
+  // the -i list).
+  bool next(RecordBuffer& buffer, FoundRecord& record);
+
+  // next() in two steps: `locate` finds the next selected record and describes it without
+  // its octets (using `buffer` for the search), `load` reads them through `from`, which
+  // may be another reader of the same file.
+  bool locate(RecordBuffer& buffer, FoundRecord& record);
+  void load(InputReader& from, RecordBuffer& buffer, FoundRecord& record) const;
+
+ private:
+  const RunOptions& options_;
+  InputReader& input_;
+  std::FILE* list_;
+  RecordNeed need_;
+  std::int64_t record_position_;
+  std::int64_t record_number_ = 1;
+  std::int64_t list_line_ = 0;
+};
+
+}  // namespace dovix
