@@ -38,6 +38,15 @@ enum class Failure : int {
   pl_list_empty,
   values_not_decoded,
   bad_data_section,
+  netcdf_unavailable,
+  netcdf_with_append,
+  netcdf_from_stream,
+  netcdf_deflate_level,
+  netcdf_bad_target,
+  netcdf_no_coordinates,
+  netcdf_points_mismatch,
+  netcdf_layout,
+  netcdf_write_error,
 };
 
 struct FailureEntry {
@@ -83,6 +92,18 @@ inline constexpr FailureEntry failure_table[] = {
     // A listing writes the first and goes on; a value dump ends with it.
     {Failure::values_not_decoded, status_failure, "record %lld: values not decoded: %s\n"},
     {Failure::bad_data_section, status_failure, "record %lld: bad data section: %s\n"},
+    {Failure::netcdf_unavailable, status_failure,
+     "-netcdf: this dovix was built without the netCDF library\n"},
+    {Failure::netcdf_with_append, status_failure, "-append cannot add to a netCDF file\n"},
+    {Failure::netcdf_from_stream, status_failure,
+     "-netcdf reads the GRIB file twice: %s cannot be read again\n"},
+    {Failure::netcdf_deflate_level, status_failure, "-deflate takes a level from 1 to 9: %s\n"},
+    {Failure::netcdf_bad_target, status_failure, "cannot write netCDF file %s: %s\n"},
+    {Failure::netcdf_no_coordinates, status_failure, "record %lld: no coordinates for %s\n"},
+    {Failure::netcdf_points_mismatch, status_failure,
+     "record %lld: %lld values for the %lld points of its grid\n"},
+    {Failure::netcdf_layout, status_failure, "records that do not share one netCDF layout: %s\n"},
+    {Failure::netcdf_write_error, status_failure, "error writing %s: %s\n"},
 };
 
 constexpr const FailureEntry& failure_entry(Failure kind) {

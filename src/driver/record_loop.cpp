@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "driver/failure.h"
+#include "driver/netcdf_run.h"
 #include "driver/parallel/parallel_loop.h"
-#include "driver/selection/record_search.h"
-#include "driver/selection/record_source.h"
+#include "driver/parallel/thread_count.h"
 #include "driver/record_work.h"
 #include "driver/same_file.h"
-#include "driver/parallel/thread_count.h"
+#include "driver/selection/record_search.h"
+#include "driver/selection/record_source.h"
 #include "grib/record_read/input_reader.h"
 #include "grib/record_read/record_loader.h"
 
@@ -118,6 +119,9 @@ int work_in_sequence(const RunOptions& options, RecordSource& source, RecordBuff
 }  // namespace
 
 int run_records(const RunOptions& options, std::FILE* input, std::FILE* list) {
+  if (options.dump_format == dump_netcdf && !options.print_positions) {
+    return run_netcdf(options, input, list);
+  }
   InputReader reader(input);
   RecordBuffer buffer = make_record_buffer();
   File dump;

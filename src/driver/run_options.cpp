@@ -94,6 +94,14 @@ RunOptions parse_command_line(int argc, const char* const* argv) {
       const std::int64_t count = parse_decimal(value());
       if (count < 0) usage_failure(program);
       options.threads = static_cast<int>(std::min<std::int64_t>(count, max_threads));
+    } else if (is("-netcdf")) {
+      options.dump_format = dump_netcdf;
+    } else if (is("-deflate")) {
+      const std::int64_t level = parse_decimal(value());
+      if (level < 1 || level > 9) fail(Failure::netcdf_deflate_level, argv[i]);
+      options.netcdf_deflate = static_cast<int>(level);
+    } else if (is("-shuffle")) {
+      options.netcdf_shuffle = true;
     } else if (is("-o")) {
       options.dump_file_name = value();
     } else if (!options.grib_file_name) {

@@ -28,6 +28,10 @@ void write_usage(std::FILE* out, const char* program) {
   std::fputs("  -o [file] changes name of dump file from 'dump'\n", out);
   std::fputs("     will scan if without -d, -p, or -i option\n", out);
   std::fputs("  -j [threads] decode with threads (0: all cores, default: cores up to 8)\n", out);
+  std::fputs("  -netcdf  write the records (all, or those of -d, -p, -i) as one netCDF file (-o)\n",
+             out);
+  std::fputs("  -deflate [1-9] compress the variables of -netcdf (off by default)\n", out);
+  std::fputs("  -shuffle shuffle the variables of -netcdf before deflate\n", out);
 }
 
 }  // namespace dovix

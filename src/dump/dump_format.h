@@ -8,6 +8,7 @@ enum DumpFormat : int {
   dump_ieee = 2,
   dump_grib = 3,
   dump_none = 4,
+  dump_netcdf = 5,  // a whole netCDF file of the selected records, not a block a record
 };
 
 }  // namespace dovix

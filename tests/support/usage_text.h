@@ -33,7 +33,10 @@ inline std::string usage_text(const std::string& program) {
          "  -append  to dump file\n"
          "  -o [file] changes name of dump file from 'dump'\n"
          "     will scan if without -d, -p, or -i option\n"
-         "  -j [threads] decode with threads (0: all cores, default: cores up to 8)\n";
+         "  -j [threads] decode with threads (0: all cores, default: cores up to 8)\n"
+         "  -netcdf  write the records (all, or those of -d, -p, -i) as one netCDF file (-o)\n"
+         "  -deflate [1-9] compress the variables of -netcdf (off by default)\n"
+         "  -shuffle shuffle the variables of -netcdf before deflate\n";
 }
 
 }  // namespace dovix::test
