@@ -6,7 +6,7 @@ import re
 import sys
 
 src = pathlib.Path(sys.argv[1])
-lower = ("grib", "decode", "inventory", "dump", "netcdf")
+lower = ("grib", "decode", "identity", "inventory", "dump", "netcdf")
 include = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 graph = {}
 problems = []
