@@ -11,11 +11,13 @@ namespace dovix {
 // What the netCDF layout needs to know of one record, from its headers alone. Times are
 // seconds since 1970-01-01 00:00 in the proleptic Gregorian calendar.
 struct FieldKeys {
-  int centre = 0;         // PDS octet 5
+  int centre = 0;           // PDS octet 5
+  std::string centre_name;  // as ecCodes names it ("ecmf"), else the number
   int sub_centre = 0;     // PDS octet 26
   int table_version = 0;  // PDS octet 4
   int parameter = 0;      // PDS octet 9
   int level_type = 0;     // PDS octet 10
+  std::int64_t param_id = 0;
   std::string short_name;
   std::string name;
   std::string units;
@@ -29,12 +31,12 @@ struct FieldKeys {
   std::optional<std::int64_t> member;      // the ensemble member, when the record carries one
 };
 
-// The keys of the record whose headers `sections` hold. Reads nothing past the PDS length
-// nor past octet 45 of a PDS (the buffer's zeroed slack); never fails.
+// The keys of the record whose headers `sections` hold, from the record's identity (the
+// names of its own tables, ecCodes' validity date and time, the member of its local
+// extension). Reads no octet past a section; never fails.
 FieldKeys field_keys(const RecordSections& sections);
 
-// Days from 1970-01-01 to the Gregorian date `year`-`month`-`day` (any integers: a month
-// of 0 is the December before, a day of 0 the last of the month before).
-std::int64_t days_from_civil(std::int64_t year, std::int64_t month, std::int64_t day);
+// Seconds since 1970 of a yyyymmdd date and hhmm time (ecCodes' dataDate and dataTime).
+std::int64_t seconds_of(std::int64_t date, std::int64_t time);
 
 }  // namespace dovix

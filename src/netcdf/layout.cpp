@@ -86,9 +86,15 @@ void check_members(const std::vector<LayoutRecord>& records, const Draft& draft)
 // Fills the reference time and step of each cell of a variable from several forecasts.
 void mix_forecasts(const std::vector<LayoutRecord>& records, Draft& draft) {
   TimeAxis& axis = draft.time;
-  std::set<std::int64_t> references;
-  for (const std::size_t r : draft.records) references.insert(records[r].keys.reference_time);
-  if (references.size() < 2) return;
+  // Several reference times with one step (analyses, or forecasts of one lead time) say
+  // nothing the valid time does not.
+  std::set<std::int64_t> references, steps;
+  for (const std::size_t r : draft.records) {
+    const FieldKeys& k = records[r].keys;
+    references.insert(k.reference_time);
+    steps.insert(time_of(k) - k.reference_time);
+  }
+  if (references.size() < 2 || steps.size() < 2) return;
   axis.mixed = true;
   const std::size_t members = draft.members.empty() ? 1 : draft.members.size();
   for (const bool by_member : {false, true}) {

@@ -285,11 +285,12 @@ NetcdfOutput::NetcdfOutput(const std::string& path, const Layout& layout,
     while (!coordinates.empty() && coordinates.back() == ' ') coordinates.pop_back();
     if (!coordinates.empty()) put_text(nc, var, "coordinates", coordinates);
     if (!grid.mapping.empty()) put_text(nc, var, "grid_mapping", grid.mapping);
-    put_int(nc, var, "GRIB_centre", k.centre);
+    put_text(nc, var, "GRIB_centre", k.centre_name);
     put_int(nc, var, "GRIB_subCentre", k.sub_centre);
     put_int(nc, var, "GRIB_table2Version", k.table_version);
     put_int(nc, var, "GRIB_indicatorOfParameter", k.parameter);
     put_int(nc, var, "GRIB_indicatorOfTypeOfLevel", k.level_type);
+    put_int(nc, var, "GRIB_paramId", k.param_id);
     put_text(nc, var, "GRIB_shortName", k.short_name);
     put_text(nc, var, "GRIB_typeOfLevel", k.type_of_level);
     put_text(nc, var, "GRIB_stepType", k.step_type);
