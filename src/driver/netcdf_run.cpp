@@ -105,7 +105,7 @@ Plan scan_records(const RunOptions& options, InputReader& reader, std::FILE* lis
     if (found == grid_of_gds.end()) {
       GridPlan grid_plan;
       std::string why;
-      if (!plan_grid(sections, grid_plan, why)) {
+      if (!plan_grid(sections, grid.nxny, grid_plan, why)) {
         fail(Failure::netcdf_no_coordinates, number, why.c_str());
       }
       found = grid_of_gds.emplace(gds, plan.grids.size()).first;

@@ -13,10 +13,10 @@ namespace dovix {
 struct FieldKeys {
   int centre = 0;           // PDS octet 5
   std::string centre_name;  // as ecCodes names it ("ecmf"), else the number
-  int sub_centre = 0;     // PDS octet 26
-  int table_version = 0;  // PDS octet 4
-  int parameter = 0;      // PDS octet 9
-  int level_type = 0;     // PDS octet 10
+  int sub_centre = 0;       // PDS octet 26
+  int table_version = 0;    // PDS octet 4
+  int parameter = 0;        // PDS octet 9
+  int level_type = 0;       // PDS octet 10
   std::int64_t param_id = 0;
   std::string short_name;
   std::string name;

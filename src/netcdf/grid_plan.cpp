@@ -1,89 +1,162 @@
 #include "netcdf/grid_plan.h"
 
+#include <cmath>
+
+#include "geometry/grid_geometry.h"
 #include "grib/fields/gds_fields.h"
-#include "grib/fields/octets.h"
 
 namespace dovix {
 
 namespace {
 
-// Regular latitude/longitude (type 0): the column longitudes and row latitudes of the
-// geometry note's section 2, by repeated addition, the last column and row as coded.
-bool plan_regular_latlon(const unsigned char* gds, GridPlan& plan, std::string& why) {
-  const int ni = get_u16(gds + 6);
-  const int nj = get_u16(gds + 8);
-  const int la1 = get_signed24(gds + 10);
-  const int lo1 = get_signed24(gds + 13);
-  const int flags = gds[16];
-  const int la2 = get_signed24(gds + 17);
-  const int lo2 = get_signed24(gds + 20);
-  const int dj = get_u16(gds + 25);
-  const int scan = gds[27];
-  if (ni == 0 || nj == 0 || ni == 65535) {
-    why = "grid type 0 of " + std::to_string(ni) + " x " + std::to_string(nj) + " points";
-    return false;
+const char* grid_type_name(int type, bool quasi_regular) {
+  switch (type) {
+    case grid_latlon:
+      return quasi_regular ? "reduced_ll" : "regular_ll";
+    case grid_gaussian:
+      return quasi_regular ? "reduced_gg" : "regular_gg";
+    case grid_rotated_latlon:
+      return "rotated_ll";
+    case grid_rotated_gaussian:
+      return quasi_regular ? "reduced_rotated_gg" : "rotated_gg";
+    case grid_polar_stereographic:
+      return "polar_stereographic";
+    case grid_lambert:
+      return "lambert";
+    case grid_mercator:
+      return "mercator";
+    default:
+      return "unknown";
   }
-  const bool i_negative = scan & 0x80;
-  const bool j_positive = scan & 0x40;
-  if (nj > 1 && ((!j_positive && la1 < la2) || (j_positive && la1 > la2))) {
-    why = "grid type 0 whose rows run against the scanning mode";
-    return false;
-  }
-  plan.shape = GridShape::rows;
-  plan.grid_type = "regular_ll";
-  plan.nx = ni;
-  plan.ny = nj;
-  plan.columns_first = scan & 0x20;
-  plan.longitudes.resize(ni);
-  if (ni == 1) {
-    plan.longitudes[0] = lo1 / 1000.0;
-  } else {
-    double span = i_negative ? (lo1 > lo2 ? lo1 - lo2 : lo1 - lo2 + 360000)
-                             : (lo2 > lo1 ? lo2 - lo1 : lo2 - lo1 + 360000);
-    double step = span / 1000.0 / (ni - 1);
-    if (i_negative) step = -step;
-    double lon = lo1 / 1000.0;
-    if (!i_negative && lon + (ni - 2) * step > 360) lon -= 360;
-    for (int c = 0; c < ni - 1; ++c) {
-      plan.longitudes[c] = lon;
-      lon += step;
+}
+
+// Every point's coordinates in row order: stored order, or its transpose for a grid
+// stored column by column.
+void coordinates_in_rows(const GridGeometry& g, GridPlan& plan) {
+  std::vector<double> lat(static_cast<std::size_t>(g.points));
+  std::vector<double> lon(lat.size());
+  point_coordinates(g, 0, g.points, lat.data(), lon.data());
+  if (g.column_major) {
+    plan.latitudes.resize(lat.size());
+    plan.longitudes.resize(lat.size());
+    for (std::int64_t i = 0; i < g.ni; ++i) {
+      for (std::int64_t j = 0; j < g.nj; ++j) {
+        const auto row = static_cast<std::size_t>(j * g.ni + i);
+        const auto stored = static_cast<std::size_t>(i * g.nj + j);
+        plan.latitudes[row] = lat[stored];
+        plan.longitudes[row] = lon[stored];
+      }
     }
-    plan.longitudes[ni - 1] = lo2 / 1000.0;
-  }
-  plan.latitudes.resize(nj);
-  if (nj == 1) {
-    plan.latitudes[0] = la1 / 1000.0;
   } else {
-    const int sign_la = la1 < la2 ? la2 - la1 : la1 - la2;
-    double step = (flags & 0x80) && dj != 65535 ? dj / 1000.0 : sign_la / 1000.0 / (nj - 1);
-    if (!j_positive) step = -step;
-    double lat = la1 / 1000.0;
-    for (int r = 0; r < nj - 1; ++r) {
-      plan.latitudes[r] = lat;
-      lat += step;
-    }
-    plan.latitudes[nj - 1] = la2 / 1000.0;
+    plan.latitudes = std::move(lat);
+    plan.longitudes = std::move(lon);
   }
+}
+
+void add_earth(const Earth& earth, GridPlan& plan) {
+  if (earth.oblate) {
+    plan.mapping.push_back({"semi_major_axis", "", {earth.a}});
+    plan.mapping.push_back({"semi_minor_axis", "", {earth.b}});
+  } else {
+    plan.mapping.push_back({"earth_radius", "", {earth.a}});
+  }
+}
+
+// The CF grid mapping of a projection as the geometry draws it: the plane's origin at the
+// pole (polar stereographic, Lambert) or on the equator at longitude 0 (Mercator).
+bool add_projection(const unsigned char* gds, const GridGeometry& g, GridPlan& plan,
+                    std::string& why) {
+  const Projection& p = g.projection;
+  switch (p.kind) {
+    case ProjectionKind::polar_stereographic:
+      plan.mapping.push_back({"grid_mapping_name", "polar_stereographic", {}});
+      plan.mapping.push_back({"straight_vertical_longitude_from_pole", "", {p.central_longitude}});
+      plan.mapping.push_back({"latitude_of_projection_origin", "", {90.0 * p.hemisphere}});
+      plan.mapping.push_back({"standard_parallel", "", {60.0 * p.hemisphere}});
+      break;
+    case ProjectionKind::lambert:
+      plan.mapping.push_back({"grid_mapping_name", "lambert_conformal_conic", {}});
+      plan.mapping.push_back(
+          {"standard_parallel", "", {gds_latin1(gds) / 1000.0, gds_latin2(gds) / 1000.0}});
+      plan.mapping.push_back({"longitude_of_central_meridian", "", {p.central_longitude}});
+      plan.mapping.push_back({"latitude_of_projection_origin", "", {p.cone > 0 ? 90.0 : -90.0}});
+      break;
+    case ProjectionKind::mercator:
+      plan.mapping.push_back({"grid_mapping_name", "mercator", {}});
+      plan.mapping.push_back({"standard_parallel", "", {gds_mercator_latin(gds) / 1000.0}});
+      plan.mapping.push_back({"longitude_of_projection_origin", "", {0.0}});
+      break;
+    default:
+      why = "a space view";
+      return false;
+  }
+  plan.mapping.push_back({"false_easting", "", {0.0}});
+  plan.mapping.push_back({"false_northing", "", {0.0}});
+  add_earth(p.earth, plan);
+  plan.x_standard_name = "projection_x_coordinate";
+  plan.y_standard_name = "projection_y_coordinate";
+  plan.xy_units = "m";
+  for (std::int64_t i = 0; i < g.ni; ++i) plan.x.push_back(g.x1 + static_cast<double>(i) * g.dx);
+  for (std::int64_t j = 0; j < g.nj; ++j) plan.y.push_back(g.y1 + static_cast<double>(j) * g.dy);
   return true;
+}
+
+// A rotated grid's frame as CF names it: by its north pole, opposite the GDS's south pole.
+void add_rotation(const GridGeometry& g, GridPlan& plan) {
+  double north_longitude = g.rotation.pole_longitude + 180.0;
+  if (north_longitude > 180.0) north_longitude -= 360.0;
+  plan.mapping.push_back({"grid_mapping_name", "rotated_latitude_longitude", {}});
+  plan.mapping.push_back({"grid_north_pole_latitude", "", {-g.rotation.pole_latitude}});
+  plan.mapping.push_back({"grid_north_pole_longitude", "", {north_longitude}});
+  plan.x_standard_name = "grid_longitude";
+  plan.y_standard_name = "grid_latitude";
+  plan.xy_units = "degrees";
+  plan.x = g.column_longitudes;
+  plan.y = g.row_latitudes;
 }
 
 }  // namespace
 
-bool plan_grid(const RecordSections& sections, GridPlan& plan, std::string& why) {
+bool plan_grid(const RecordSections& sections, std::int64_t values, GridPlan& plan,
+               std::string& why) {
   plan = GridPlan{};
   if (!sections.gds) {
     why = "a record without a GDS";
     return false;
   }
   const unsigned char* gds = sections.gds;
-  const int type = gds_grid_type(gds);
-  if (sections.gds_length < 32) {
-    why = "a GDS of " + std::to_string(sections.gds_length) + " octets";
+  const GeometryOutcome outcome = grid_geometry(gds, sections.gds_length, values);
+  if (outcome.fault != GeometryFault::none) {
+    why = outcome.what;
     return false;
   }
-  if (type == grid_latlon) return plan_regular_latlon(gds, plan, why);
-  why = "grid type " + std::to_string(type);
-  return false;
+  const GridGeometry& g = outcome.geometry;
+  plan.grid_type = grid_type_name(gds_grid_type(gds), g.layout == GeometryLayout::rows);
+  plan.columns_first = g.column_major;
+  if (g.layout == GeometryLayout::rows) {
+    plan.shape = GridShape::points;
+    plan.ny = 1;
+    plan.nx = g.points;
+    plan.columns_first = false;
+    coordinates_in_rows(g, plan);
+    return true;
+  }
+  plan.ny = g.nj;
+  plan.nx = g.ni;
+  if (g.layout == GeometryLayout::separable && !g.rotated) {
+    plan.shape = GridShape::rows;
+    plan.latitudes = g.row_latitudes;
+    plan.longitudes = g.column_longitudes;
+    return true;
+  }
+  plan.shape = GridShape::projected;
+  if (g.layout == GeometryLayout::separable) {
+    add_rotation(g, plan);
+  } else if (!add_projection(gds, g, plan, why)) {
+    return false;
+  }
+  coordinates_in_rows(g, plan);
+  return std::isfinite(plan.latitudes.empty() ? 0.0 : plan.latitudes[0]);
 }
 
 }  // namespace dovix

@@ -28,7 +28,7 @@ struct MappingAttribute {
 // (scanning mode 0x20) is transposed into rows.
 struct GridPlan {
   GridShape shape = GridShape::rows;
-  std::string grid_type;  // regularly_ll, regular_gg, ... as ecCodes names it
+  std::string grid_type;  // regular_ll, regular_gg, ... as ecCodes names it
   std::int64_t ny = 1;    // rows (1 for `points`)
   std::int64_t nx = 0;    // points of a row (every point for `points`)
   bool columns_first = false;
@@ -42,9 +42,11 @@ struct GridPlan {
   std::vector<MappingAttribute> mapping;  // grid_mapping_name first
 };
 
-// The plan of the grid of the record `sections` holds, or false with `why` (the grid as
-// "no coordinates for GRID" names it: "grid type 50", "no GDS", ...). Reads no GDS octet
-// past gds_length; bad GDS values give false, never a NaN coordinate.
-bool plan_grid(const RecordSections& sections, GridPlan& plan, std::string& why);
+// The plan of the grid of the record `sections` holds, for `values` points (the grid
+// check's count), from its geometry. False with `why` (the grid, as "no coordinates for
+// GRID" names it) where the geometry gives no coordinates (no GDS, spherical harmonics,
+// a space view, bad GDS values). Reads no GDS octet past gds_length.
+bool plan_grid(const RecordSections& sections, std::int64_t values, GridPlan& plan,
+               std::string& why);
 
 }  // namespace dovix

@@ -10,11 +10,14 @@ namespace dovix {
 
 namespace {
 
-using VariableKey = std::tuple<int, int, int, int, std::size_t, std::string>;
+// Records with an ensemble member and records without one of the same field are two
+// variables: a control analysis beside an ensemble, say.
+using VariableKey = std::tuple<int, int, int, int, std::size_t, std::string, bool>;
 
 VariableKey variable_key(const LayoutRecord& record) {
   const FieldKeys& k = record.keys;
-  return {k.centre, k.table_version, k.parameter, k.level_type, record.grid, k.step_type};
+  return {k.centre,    k.table_version, k.parameter,         k.level_type,
+          record.grid, k.step_type,     k.member.has_value()};
 }
 
 std::int64_t time_of(const FieldKeys& keys) {
@@ -69,19 +72,6 @@ struct Draft {
   bool has_member = false;
   TimeAxis time;
 };
-
-void check_members(const std::vector<LayoutRecord>& records, const Draft& draft) {
-  for (const std::size_t r : draft.records) {
-    if (records[r].keys.member.has_value() != draft.has_member) {
-      const std::size_t first = draft.records.front();
-      throw LayoutConflict(
-          record_text(records[first].number) +
-          (draft.has_member ? " carries an ensemble member, " : " carries no ensemble member, ") +
-          record_text(records[r].number) + " of the same variable " +
-          (draft.has_member ? "none" : "one"));
-    }
-  }
-}
 
 // Fills the reference time and step of each cell of a variable from several forecasts.
 void mix_forecasts(const std::vector<LayoutRecord>& records, Draft& draft) {
@@ -191,7 +181,6 @@ Layout plan_layout(const std::vector<LayoutRecord>& records, const std::vector<G
   std::vector<std::int64_t> all_times;
   for (std::size_t v = 0; v < drafts.size(); ++v) {
     Draft& draft = drafts[v];
-    check_members(records, draft);
     for (const std::size_t r : draft.records) {
       const FieldKeys& k = records[r].keys;
       draft.times.push_back(time_of(k));

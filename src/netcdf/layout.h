@@ -88,19 +88,18 @@ struct Layout {
   std::string time_units;             // "hours since 2017-01-01 00:00:00"
 };
 
-// Records that cannot share one layout: two that fill one cell, a member carried by some
-// records of a variable and not by others, one valid time reached by two forecasts across
-// members or levels.
+// Records that cannot share one layout: two that fill one cell (the same valid time,
+// level and member), one valid time reached by two forecasts across members or levels.
 struct LayoutConflict : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
 // The variables, dimensions and coordinates of the records, and where each goes. A
 // variable holds the records of one parameter (centre, table version, parameter number),
-// level type, grid and step type. It is named by its shortName ("var<P>" for "unknown",
-// other characters than letters, digits and _.@+- made "_"); where that name is taken
-// (by a variable met earlier or by a coordinate) it gets "_1", "_2", ... in the order of
-// first records. `shapes` gives each grid index its shape. Throws LayoutConflict.
+// level type, grid and step type, with an ensemble member or without one. It is named by its
+// shortName ("var<P>" for "unknown", other characters than letters, digits and _.@+- made "_");
+// where that name is taken (by a variable met earlier or by a coordinate) it gets "_1", "_2", ...
+// in the order of first records. `shapes` gives each grid index its shape. Throws LayoutConflict.
 Layout plan_layout(const std::vector<LayoutRecord>& records, const std::vector<GridShape>& shapes);
 
 // "YYYY-MM-DD HH:MM:SS" of `seconds` since 1970.
