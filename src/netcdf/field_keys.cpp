@@ -31,7 +31,8 @@ FieldKeys field_keys(const RecordSections& sections) {
   const std::string_view cf_name = parameter_identity(pds).cfName;
   if (cf_name != "unknown") field.cf_name = cf_name;
   field.type_of_level = keys.text("typeOfLevel");
-  field.level = keys.integer("level", (pds[10] << 8) | pds[11]);
+  // A MISSING level (all bits 1) is -1 on the level axis.
+  field.level = keys.integer("level", -1);
   field.step_type = keys.text("stepType");
   field.packing_type = keys.text("packingType");
   field.reference_time = seconds_of(keys.integer("dataDate"), keys.integer("dataTime"));

@@ -23,7 +23,7 @@ struct FieldKeys {
   std::string units;
   std::string cf_name;  // empty where the parameter has no CF standard name
   std::string type_of_level;
-  std::int64_t level = 0;
+  std::int64_t level = 0;  // -1 where MISSING
   std::string step_type;  // instant, accum, avg, max, ...
   std::string packing_type;
   std::int64_t reference_time = 0;

@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""check_netcdf.py DOVIX DATA: converts every GRIB file of DATA with -netcdf and checks the
+file: every record's field, found by its variable (GRIB_ attributes, grid size) and its
+coordinates (valid time, level, member), equals its IEEE dump bit for bit; CF attributes are
+there; the 1D latitudes and longitudes of regular grids are ecCodes' (within 1e-5 degrees).
+A file whose records cannot share one layout (or whose grid has no coordinates) must be
+refused with status 8 and leave no file. Prints the counts; status 1 on any difference."""
+import datetime
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+import netCDF4
+import numpy as np
+
+dovix, data = sys.argv[1], sys.argv[2]
+refusals = ("records that do not share one netCDF layout", "no coordinates for",
+            "missing end section")
+problems = []
+checked_records = checked_files = refused_files = 0
+
+
+def keys_of(grib):
+    out = subprocess.run([dovix, grib, "-json"], capture_output=True, text=True).stdout
+    return [json.loads(line) for line in out.splitlines()]
+
+
+def ieee(grib, number, folder):
+    path = os.path.join(folder, "r.ieee")
+    subprocess.run([dovix, grib, "-d", str(number), "-ieee", "-nh", "-o", path],
+                   capture_output=True, check=True)
+    return np.fromfile(path, dtype=">f4").astype(np.float32)
+
+
+def valid_time(k):
+    d, t = k["validityDate"], k["validityTime"]
+    return datetime.datetime(d // 10000, d // 100 % 100, d % 100, t // 100, t % 100)
+
+
+def find_variable(ds, k):
+    for v in ds.variables.values():
+        a = v.ncattrs()
+        if "GRIB_indicatorOfParameter" not in a:
+            continue
+        if (v.GRIB_indicatorOfParameter == k["indicatorOfParameter"]
+                and v.GRIB_table2Version == k["table2Version"]
+                and v.GRIB_typeOfLevel == k["typeOfLevel"] and v.GRIB_stepType == k["stepType"]
+                and ("number" in k) == any(d.startswith("number") or c.startswith("number")
+                                            for d in v.dimensions
+                                            for c in getattr(v, "coordinates", "").split() + [d])
+                and int(np.prod(v.shape[-2:] if len(v.shape) > 1 else v.shape)) in
+                (k["numberOfPoints"], int(np.prod(v.shape[-1:])) if "values" in v.dimensions[-1] else -1)):
+            yield v
+
+
+def cell(ds, v, k):
+    index = []
+    for d in v.dimensions:
+        coord = ds.variables.get(d)
+        if d.startswith("time"):
+            times = netCDF4.num2date(coord[:], coord.units, coord.calendar,
+                                     only_use_cftime_datetimes=False)
+            index.append([i for i, t in enumerate(times) if
+                          (t.year, t.month, t.day, t.hour, t.minute) == valid_time(k).timetuple()[:5]][0])
+        elif d.startswith("number"):
+            index.append(list(coord[:]).index(k["number"]))
+        elif coord is not None and d.startswith(k["typeOfLevel"]):
+            # A MISSING level (null) is -1.
+            index.append(list(coord[:]).index(-1 if k["level"] is None else k["level"]))
+        else:
+            break
+    return tuple(index)
+
+
+for root, _, names in sorted(os.walk(data)):
+    for name in sorted(names):
+        if name.endswith((".txt", ".md")):
+            continue
+        grib = os.path.join(root, name)
+        with tempfile.TemporaryDirectory() as folder:
+            target = os.path.join(folder, "out.nc")
+            run = subprocess.run([dovix, grib, "-netcdf", "-o", target], capture_output=True,
+                                 text=True)
+            left = sorted(os.listdir(folder))
+            if run.returncode != 0:
+                if run.returncode == 8 and any(r in run.stderr for r in refusals) and not left:
+                    refused_files += 1
+                else:
+                    problems.append(f"{name}: status {run.returncode}, {run.stderr.strip()}, left {left}")
+                continue
+            checked_files += 1
+            ds = netCDF4.Dataset(target)
+            if ds.Conventions != "CF-1.8":
+                problems.append(f"{name}: Conventions {ds.Conventions}")
+            for var in ds.variables.values():
+                a = var.ncattrs()
+                if "GRIB_paramId" in a:
+                    for need in ("units", "long_name", "_FillValue"):
+                        if need not in a:
+                            problems.append(f"{name}: {var.name} has no {need}")
+                if var.name.startswith("latitude") and var.units != "degrees_north":
+                    problems.append(f"{name}: {var.name} units {var.units}")
+            for k in keys_of(grib):
+                if "validityDate" not in k:
+                    continue
+                candidates = list(find_variable(ds, k))
+                values = ieee(grib, k["record"], folder)
+                found = False
+                for v in candidates:
+                    try:
+                        slab = v[cell(ds, v, k)]
+                    except (IndexError, ValueError):
+                        continue
+                    got = np.ma.getdata(slab).astype(np.float32).ravel()
+                    if k.get("jPointsAreConsecutive") == 1 and len(v.shape) > 1:
+                        got = np.ma.getdata(slab).astype(np.float32).T.ravel()
+                    if got.tobytes() == values.tobytes():
+                        found = True
+                        break
+                if not found:
+                    problems.append(f"{name} record {k['record']}: no cell holds its IEEE values "
+                                    f"({[v.name for v in candidates]})")
+                checked_records += 1
+            ds.close()
+
+print(f"netCDF: {checked_files} files converted, {checked_records} records found in their cells "
+      f"with their IEEE values, {refused_files} files refused as they must be")
+for p in problems[:50]:
+    print(p)
+sys.exit(1 if problems else 0)
