@@ -181,11 +181,11 @@ struct Slot {
 };
 
 // Reads and decodes planned records into slots, in order of the plan, while the writer
-// writes them out in that order; at most `slots.size()` fields are held.
+// writes them out in that order; workers + 2 fields are held, one a slot.
 class FieldPipeline {
  public:
   FieldPipeline(const Plan& plan, int workers, std::vector<InputReader*> readers)
-      : plan_(plan), slots_(static_cast<std::size_t>(2 * workers)), readers_(std::move(readers)) {
+      : plan_(plan), slots_(static_cast<std::size_t>(workers + 2)), readers_(std::move(readers)) {
     for (std::size_t s = 0; s < slots_.size(); ++s) slots_[s].record = s;
     for (int w = 0; w < workers; ++w) threads_.emplace_back([this, w] { work(w); });
   }
@@ -217,9 +217,10 @@ class FieldPipeline {
   }
 
  private:
+  // Each worker decodes straight into the slot of its record, once the writer is done
+  // with the record before it in that slot.
   void work(int w) {
     RecordBuffer buffer;
-    std::vector<float> values;
     for (;;) {
       std::size_t r = 0;
       {
@@ -228,21 +229,24 @@ class FieldPipeline {
         r = next_++;
       }
       Slot& slot = slots_[r % slots_.size()];
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stop_ || slot.record == r; });
+        if (stop_) return;
+      }
       std::optional<RunFailure> failure;
       try {
-        decode(*readers_[static_cast<std::size_t>(w)], buffer, plan_.records[r], values);
+        decode(*readers_[static_cast<std::size_t>(w)], buffer, plan_.records[r], slot.values);
       } catch (const RunFailure& f) {
         failure = f;
       } catch (const std::bad_alloc&) {
         failure = RunFailure{status_failure, failure_message(Failure::memory_problems)};
       }
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return stop_ || slot.record == r; });
-      if (stop_) return;
-      slot.values.swap(values);
-      slot.failure = failure;
-      slot.ready = true;
-      lock.unlock();
+      {
+        std::lock_guard lock(mutex_);
+        slot.failure = failure;
+        slot.ready = true;
+      }
       changed_.notify_all();
     }
   }

@@ -9,7 +9,7 @@ namespace dovix {
 // -netcdf: the selected records of the GRIB file open as `input` (-i's list read from
 // `list`) as one netCDF file named by -o. A first pass reads the headers of the selected
 // records and plans the file; the second decodes them (with -j's workers) and writes
-// each field as it comes, holding at most 2 x workers fields. The file is written under
+// each field as it comes, holding at most workers + 2 fields. The file is written under
 // a temporary name beside the target and renamed at the end; a failure leaves no target
 // and no temporary file. Returns 0, or 15 when a grid size disagreed; failures throw
 // RunFailure.

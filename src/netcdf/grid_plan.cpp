@@ -9,6 +9,8 @@ namespace dovix {
 
 namespace {
 
+const std::string space_view_text = "a space view";
+
 const char* grid_type_name(int type, bool quasi_regular) {
   switch (type) {
     case grid_latlon:
@@ -64,8 +66,8 @@ void add_earth(const Earth& earth, GridPlan& plan) {
 
 // The CF grid mapping of a projection as the geometry draws it: the plane's origin at the
 // pole (polar stereographic, Lambert) or on the equator at longitude 0 (Mercator).
-bool add_projection(const unsigned char* gds, const GridGeometry& g, GridPlan& plan,
-                    std::string& why) {
+// False for a projection CF has no mapping for here (a space view).
+bool add_projection(const unsigned char* gds, const GridGeometry& g, GridPlan& plan) {
   const Projection& p = g.projection;
   switch (p.kind) {
     case ProjectionKind::polar_stereographic:
@@ -87,7 +89,6 @@ bool add_projection(const unsigned char* gds, const GridGeometry& g, GridPlan& p
       plan.mapping.push_back({"longitude_of_projection_origin", "", {0.0}});
       break;
     default:
-      why = "a space view";
       return false;
   }
   plan.mapping.push_back({"false_easting", "", {0.0}});
@@ -95,7 +96,7 @@ bool add_projection(const unsigned char* gds, const GridGeometry& g, GridPlan& p
   add_earth(p.earth, plan);
   plan.x_standard_name = "projection_x_coordinate";
   plan.y_standard_name = "projection_y_coordinate";
-  plan.xy_units = "m";
+  plan.xy_units.assign(1, 'm');  // (GCC 12 warns of overlap wrongly for = "m")
   for (std::int64_t i = 0; i < g.ni; ++i) plan.x.push_back(g.x1 + static_cast<double>(i) * g.dx);
   for (std::int64_t j = 0; j < g.nj; ++j) plan.y.push_back(g.y1 + static_cast<double>(j) * g.dy);
   return true;
@@ -152,7 +153,8 @@ bool plan_grid(const RecordSections& sections, std::int64_t values, GridPlan& pl
   plan.shape = GridShape::projected;
   if (g.layout == GeometryLayout::separable) {
     add_rotation(g, plan);
-  } else if (!add_projection(gds, g, plan, why)) {
+  } else if (!add_projection(gds, g, plan)) {
+    why = space_view_text;
     return false;
   }
   coordinates_in_rows(g, plan);

@@ -276,7 +276,7 @@ NetcdfOutput::NetcdfOutput(const std::string& path, const Layout& layout,
     }
     check(nc_def_var_fill(nc, var, NC_FILL, &fill), "_FillValue");
     // Every slab is one whole chunk, written once: no chunk needs to stay cached.
-    check(nc_set_var_chunk_cache(nc, var, 0, 0, 0.0f), "chunk cache");
+    check(nc_set_var_chunk_cache(nc, var, 1, 1, 1.0f), "chunk cache");
     const FieldKeys& k = v.keys;
     put_text(nc, var, "long_name", k.name);
     put_text(nc, var, "units", k.units);
