@@ -34,9 +34,23 @@ def ieee(grib, number, folder):
     return np.fromfile(path, dtype=">f4").astype(np.float32)
 
 
-def valid_time(k):
-    d, t = k["validityDate"], k["validityTime"]
+def when(d, t):
     return datetime.datetime(d // 10000, d // 100 % 100, d % 100, t // 100, t % 100)
+
+
+def valid_time(k):
+    return when(k["validityDate"], k["validityTime"])
+
+
+def reference_time(k):
+    return when(k["dataDate"], k["dataTime"])
+
+
+def index_of_time(coord, wanted):
+    times = netCDF4.num2date(coord[:], coord.units, coord.calendar,
+                             only_use_cftime_datetimes=False)
+    return [i for i, t in enumerate(times)
+            if (t.year, t.month, t.day, t.hour, t.minute) == wanted.timetuple()[:5]][0]
 
 
 def find_variable(ds, k):
@@ -60,10 +74,13 @@ def cell(ds, v, k):
     for d in v.dimensions:
         coord = ds.variables.get(d)
         if d.startswith("time"):
-            times = netCDF4.num2date(coord[:], coord.units, coord.calendar,
-                                     only_use_cftime_datetimes=False)
-            index.append([i for i, t in enumerate(times) if
-                          (t.year, t.month, t.day, t.hour, t.minute) == valid_time(k).timetuple()[:5]][0])
+            index.append(index_of_time(coord, valid_time(k)))
+        elif d.startswith("forecast_reference_time"):
+            index.append(index_of_time(coord, reference_time(k)))
+        elif d.startswith("step"):
+            seconds = (valid_time(k) - reference_time(k)).total_seconds()
+            scale = 3600 if coord.units == "hours" else 1
+            index.append(list(coord[:]).index(seconds / scale))
         elif d.startswith("number"):
             index.append(list(coord[:]).index(k["number"]))
         elif coord is not None and d.startswith(k["typeOfLevel"]):

@@ -122,8 +122,35 @@ void mix_forecasts(const std::vector<LayoutRecord>& records, Draft& draft) {
   }
 }
 
+// Whether two records of one valid time, member and level come from different runs.
+bool reached_by_two_runs(const std::vector<LayoutRecord>& records, const Draft& draft) {
+  std::map<std::tuple<std::int64_t, std::int64_t, std::int64_t>, std::int64_t> reference;
+  for (const std::size_t r : draft.records) {
+    const FieldKeys& k = records[r].keys;
+    const auto [it, added] =
+        reference.try_emplace({time_of(k), k.member.value_or(0), k.level}, k.reference_time);
+    if (!added && it->second != k.reference_time) return true;
+  }
+  return false;
+}
+
+// The time of a variable as two dimensions, the reference time and the step.
+void use_forecast_axes(const std::vector<LayoutRecord>& records, Draft& draft) {
+  TimeAxis& axis = draft.time;
+  axis = TimeAxis{};
+  axis.forecast = true;
+  for (const std::size_t r : draft.records) {
+    const FieldKeys& k = records[r].keys;
+    axis.reference.push_back(k.reference_time);
+    axis.step.push_back(time_of(k) - k.reference_time);
+  }
+  axis.reference = sorted_unique(axis.reference);
+  axis.step = sorted_unique(axis.step);
+}
+
 bool same_time_axis(const TimeAxis& a, const TimeAxis& b) {
-  return a.valid == b.valid && a.mixed == b.mixed && a.by_member == b.by_member &&
+  return a.valid == b.valid && a.mixed == b.mixed && a.forecast == b.forecast &&
+         a.by_member == b.by_member &&
          a.reference == b.reference && a.step == b.step && a.member_values == b.member_values;
 }
 
@@ -165,43 +192,72 @@ std::string format_time(std::int64_t seconds) {
 Layout plan_layout(const std::vector<LayoutRecord>& records, const std::vector<GridShape>& shapes) {
   std::map<VariableKey, std::size_t> by_key;
   std::vector<Draft> drafts;
-  std::vector<std::size_t> draft_of(records.size());
   for (std::size_t r = 0; r < records.size(); ++r) {
     const auto [it, added] = by_key.try_emplace(variable_key(records[r]), drafts.size());
     if (added) {
       drafts.emplace_back();
       drafts.back().has_member = records[r].keys.member.has_value();
     }
-    draft_of[r] = it->second;
     drafts[it->second].records.push_back(r);
   }
 
   Layout layout;
   layout.placements.resize(records.size());
-  std::vector<std::int64_t> all_times;
-  for (std::size_t v = 0; v < drafts.size(); ++v) {
-    Draft& draft = drafts[v];
+  for (Draft& draft : drafts) {
     for (const std::size_t r : draft.records) {
       const FieldKeys& k = records[r].keys;
       draft.times.push_back(time_of(k));
       draft.levels.push_back(k.level);
       if (k.member) draft.members.push_back(*k.member);
     }
-    draft.time.valid = sorted_unique(draft.times);
     draft.members = sorted_unique(draft.members);
     draft.levels = sorted_unique(draft.levels);
-    all_times.insert(all_times.end(), draft.time.valid.begin(), draft.time.valid.end());
+    draft.time.valid = sorted_unique(draft.times);
+    bool forecast = reached_by_two_runs(records, draft);
+    if (!forecast) {
+      try {
+        mix_forecasts(records, draft);
+      } catch (const LayoutConflict&) {
+        forecast = true;
+      }
+    }
+    if (forecast) use_forecast_axes(records, draft);
+  }
+  // The variables of one forecast each share one time axis, the union of their valid
+  // times: a cell of a time a variable has no record for holds fill values.
+  std::vector<std::int64_t> shared;
+  for (const Draft& draft : drafts) {
+    if (!draft.time.mixed && !draft.time.forecast) {
+      shared.insert(shared.end(), draft.time.valid.begin(), draft.time.valid.end());
+    }
+  }
+  shared = sorted_unique(shared);
+  std::vector<std::int64_t> all_times = shared;
+  for (Draft& draft : drafts) {
+    TimeAxis& axis = draft.time;
+    if (!axis.mixed && !axis.forecast) axis.valid = shared;
+    if (axis.mixed) all_times.insert(all_times.end(), axis.valid.begin(), axis.valid.end());
+    if (axis.forecast) all_times.push_back(axis.reference.front() + axis.step.front());
+  }
 
-    // Each cell of (time, member, level) takes one record.
-    std::map<std::tuple<std::int64_t, std::int64_t, std::int64_t>, std::size_t> cells;
+  // Each cell of (time or reference and step, member, level) takes one record.
+  for (std::size_t v = 0; v < drafts.size(); ++v) {
+    const Draft& draft = drafts[v];
+    std::map<std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t>, std::size_t> cells;
     for (const std::size_t r : draft.records) {
       const FieldKeys& k = records[r].keys;
       Placement& place = layout.placements[r];
       place.variable = v;
-      place.time = index_in(draft.time.valid, time_of(k));
+      if (draft.time.forecast) {
+        place.time = index_in(draft.time.reference, k.reference_time);
+        place.step = index_in(draft.time.step, time_of(k) - k.reference_time);
+      } else {
+        place.time = index_in(draft.time.valid, time_of(k));
+      }
       place.member = k.member ? index_in(draft.members, *k.member) : 0;
       place.level = index_in(draft.levels, k.level);
-      const auto [cell, added] = cells.try_emplace({place.time, place.member, place.level}, r);
+      const auto [cell, added] =
+          cells.try_emplace({place.time, place.step, place.member, place.level}, r);
       if (!added) {
         throw LayoutConflict(record_text(records[cell->second].number) + " and " +
                              record_text(records[r].number) +
@@ -209,7 +265,6 @@ Layout plan_layout(const std::vector<LayoutRecord>& records, const std::vector<G
                              "member)");
       }
     }
-    mix_forecasts(records, draft);
   }
 
   // Shared axes, then their names, then the variables' names.
@@ -261,7 +316,7 @@ Layout plan_layout(const std::vector<LayoutRecord>& records, const std::vector<G
   }
   for (TimeAxis& axis : layout.times) {
     axis.name = names.take("time");
-    if (axis.mixed) {
+    if (axis.mixed || axis.forecast) {
       axis.reference_name = names.take("forecast_reference_time");
       axis.step_name = names.take("step");
     }
@@ -283,6 +338,7 @@ Layout plan_layout(const std::vector<LayoutRecord>& records, const std::vector<G
   for (const TimeAxis& axis : layout.times) {
     for (const std::int64_t t : axis.valid) hours = hours && whole_hours(t);
     for (const std::int64_t t : axis.reference) hours = hours && whole_hours(t);
+    for (const std::int64_t t : axis.step) hours = hours && whole_hours(t);
   }
   layout.time_scale = hours ? 3600 : 1;
   layout.time_units =

@@ -20,13 +20,19 @@ struct LayoutRecord {
   std::int64_t number = 0;  // the record number, for messages
 };
 
-// The valid times of a time dimension, in seconds since 1970, ascending. Where the records
-// on it come from several forecasts, the reference time and the step of each cell: by
+// The time of a variable, in seconds since 1970. Usually one dimension of valid times,
+// ascending, shared by every variable of one forecast each (the union of their times).
+// Where a variable's records come from several forecasts of several steps (`mixed`), its
+// own valid times, with the reference time and the step of each cell as coordinates: by
 // time, or by time and member where members of one valid time come from different runs.
+// Where one valid time, member and level is reached by two runs (`forecast`), two
+// dimensions: the reference times and the steps (ascending), the valid time a 2D
+// coordinate.
 struct TimeAxis {
   std::string name;
-  std::vector<std::int64_t> valid;
+  std::vector<std::int64_t> valid;  // empty for `forecast`
   bool mixed = false;
+  bool forecast = false;
   bool by_member = false;  // the reference and step arrays are (time, number)
   std::vector<std::int64_t> reference, step;
   std::vector<std::int64_t> member_values;  // the members of a by_member axis
@@ -67,11 +73,13 @@ struct LayoutVariable {
   std::size_t grid = 0;
 };
 
-// Where a record's field goes: its variable and the indices along time, number and level
-// (0 along an axis the variable does not have as a dimension).
+// Where a record's field goes: its variable and the indices along time (the reference
+// time of a `forecast` axis), step, number and level (0 along an axis the variable does
+// not have as a dimension).
 struct Placement {
   std::size_t variable = 0;
   std::int64_t time = 0;
+  std::int64_t step = 0;
   std::int64_t member = 0;
   std::int64_t level = 0;
 };
@@ -89,7 +97,7 @@ struct Layout {
 };
 
 // Records that cannot share one layout: two that fill one cell (the same valid time,
-// level and member), one valid time reached by two forecasts across members or levels.
+// level and member, from one run).
 struct LayoutConflict : std::runtime_error {
   using std::runtime_error::runtime_error;
 };

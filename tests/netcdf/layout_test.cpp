@@ -118,8 +118,9 @@ TEST(NetcdfLayout, TimeLevelAndMemberAxes) {
   EXPECT_TRUE(layout.levels[*z.level].dimension());
   EXPECT_EQ(layout.members[*z.member].values, (std::vector<std::int64_t>{1, 2}));
   EXPECT_EQ(layout.members[*z.member].name, "number");
-  // 2t: one time, one level, one member: a time dimension of 1 and two scalar coordinates.
-  EXPECT_EQ(layout.times[t2.time].name, "time_1");
+  // 2t: one time, one level, one member: the time axis of z (its cell at +12 h stays
+  // empty) and two scalar coordinates.
+  EXPECT_EQ(t2.time, z.time);
   EXPECT_FALSE(layout.levels[*t2.level].dimension());
   EXPECT_EQ(layout.levels[*t2.level].name, "surface");
   EXPECT_EQ(layout.members[*t2.member].name, "number_1");
@@ -209,6 +210,41 @@ TEST(NetcdfLayout, SharedAxesAndGridNames) {
   EXPECT_EQ(layout.grids[1].mapping, "crs");
 }
 
+TEST(NetcdfLayout, ReferenceTimeAndStepDimensionsWhereRunsMeet) {
+  struct Case {
+    std::string what;
+    std::vector<FieldKeys> records;
+  };
+  // Seasonal forecasts: the run of day0 at +24 h and the run 12 h later at +12 h are
+  // valid at once, for one member or on two levels.
+  const std::vector<Case> cases = {
+      {"one member",
+       {keys("2t", 167, 1, 0, day0, 24 * hour, 1),
+        keys("2t", 167, 1, 0, day0 + 12 * hour, 12 * hour, 1),
+        keys("2t", 167, 1, 0, day0, 12 * hour, 1)}},
+      {"two levels",
+       {keys("t", 130, 100, 500, day0, 24 * hour),
+        keys("t", 130, 100, 850, day0 + 12 * hour, 12 * hour),
+        keys("t", 130, 100, 500, day0, 12 * hour)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Layout layout = plan_layout(records_of(c.records), {GridShape::rows});
+    const TimeAxis& axis = layout.times[layout.variables[0].time];
+    EXPECT_TRUE(axis.forecast);
+    EXPECT_EQ(axis.reference, (std::vector<std::int64_t>{day0, day0 + 12 * hour}));
+    EXPECT_EQ(axis.step, (std::vector<std::int64_t>{12 * hour, 24 * hour}));
+    EXPECT_EQ(axis.reference_name, "forecast_reference_time");
+    EXPECT_EQ(axis.step_name, "step");
+    // (reference, step) of each record.
+    const std::vector<std::vector<std::int64_t>> at = {{0, 1}, {1, 0}, {0, 0}};
+    for (std::size_t r = 0; r < at.size(); ++r) {
+      EXPECT_EQ((std::vector<std::int64_t>{layout.placements[r].time, layout.placements[r].step}),
+                at[r]);
+    }
+  }
+}
+
 TEST(NetcdfLayout, RecordsThatDoNotFit) {
   struct Case {
     std::string what;
@@ -221,17 +257,6 @@ TEST(NetcdfLayout, RecordsThatDoNotFit) {
         keys("t", 130, 100, 500, day0, 0)},
        "record 1 and record 3 fill the same cell of one variable (same valid time, level and "
        "member)"},
-      {"one valid time from two runs, same member",
-       {keys("2t", 167, 1, 0, day0, 24 * hour, 1),
-        keys("2t", 167, 1, 0, day0 + 12 * hour, 12 * hour, 1),
-        keys("2t", 167, 1, 0, day0, 12 * hour, 1)},
-       "record 1 and record 2 fill the same cell of one variable (same valid time, level and "
-       "member)"},
-      {"one valid time from two runs on two levels",
-       {keys("t", 130, 100, 500, day0, 24 * hour),
-        keys("t", 130, 100, 850, day0 + 12 * hour, 12 * hour),
-        keys("t", 130, 100, 500, day0 + 12 * hour, 0)},
-       "record 1 and record 2: one valid time from two forecasts in one variable"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

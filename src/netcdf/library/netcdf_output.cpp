@@ -74,7 +74,7 @@ struct NetcdfOutput::File {
   bool open = false;
   std::vector<int> variables;
   std::vector<std::vector<int>> dims;  // per variable: the dimension ids in order
-  std::vector<bool> has_member_dim, has_level_dim;
+  std::vector<bool> has_step_dim, has_member_dim, has_level_dim;
   std::vector<std::int64_t> points;     // per variable: the grid's points
   std::vector<std::size_t> grid_count;  // the shape of one field's slab after the leading axes
   std::vector<std::vector<std::size_t>> field_count;
@@ -153,11 +153,19 @@ NetcdfOutput::NetcdfOutput(const std::string& path, const Layout& layout,
   }
 
   // Times, members, levels.
-  std::vector<int> time_dims, member_dims, level_dims, level_vars;
-  std::vector<int> member_scalar(layout.members.size(), -1);
+  // A time axis is one dimension of valid times, or the reference times and the steps.
+  std::vector<std::vector<int>> time_dims;
+  std::vector<int> member_dims, level_dims, level_vars;
   for (const TimeAxis& axis : layout.times) {
-    time_dims.push_back(
-        define_dimension(nc, axis.name, static_cast<std::int64_t>(axis.valid.size())));
+    if (axis.forecast) {
+      time_dims.push_back(
+          {define_dimension(nc, axis.reference_name,
+                            static_cast<std::int64_t>(axis.reference.size())),
+           define_dimension(nc, axis.step_name, static_cast<std::int64_t>(axis.step.size()))});
+    } else {
+      time_dims.push_back(
+          {define_dimension(nc, axis.name, static_cast<std::int64_t>(axis.valid.size()))});
+    }
   }
   for (const MemberAxis& axis : layout.members) {
     member_dims.push_back(
@@ -174,24 +182,27 @@ NetcdfOutput::NetcdfOutput(const std::string& path, const Layout& layout,
   std::vector<int> time_vars, reference_vars, step_vars;
   for (std::size_t t = 0; t < layout.times.size(); ++t) {
     const TimeAxis& axis = layout.times[t];
-    const int var = define_variable(nc, axis.name, NC_DOUBLE, {time_dims[t]});
+    const int var = define_variable(nc, axis.name, NC_DOUBLE, time_dims[t]);
     put_text(nc, var, "standard_name", "time");
     put_text(nc, var, "long_name", "valid time");
     put_text(nc, var, "units", layout.time_units);
     put_text(nc, var, "calendar", "proleptic_gregorian");
-    put_text(nc, var, "axis", "T");
+    if (!axis.forecast) put_text(nc, var, "axis", "T");
     time_vars.push_back(var);
-    if (!axis.mixed) {
+    if (!axis.mixed && !axis.forecast) {
       reference_vars.push_back(-1);
       step_vars.push_back(-1);
       continue;
     }
-    std::vector<int> dims{time_dims[t]};
+    std::vector<int> dims{time_dims[t][0]};
+    std::vector<int> step_dims = dims;
+    if (axis.forecast) step_dims = {time_dims[t][1]};
     if (axis.by_member) {
       // The member axis of the variables on this time axis.
       for (std::size_t m = 0; m < layout.members.size(); ++m) {
         if (member_dims[m] >= 0 && layout.members[m].values == axis.member_values) {
           dims.push_back(member_dims[m]);
+          step_dims.push_back(member_dims[m]);
           break;
         }
       }
@@ -201,7 +212,7 @@ NetcdfOutput::NetcdfOutput(const std::string& path, const Layout& layout,
     put_text(nc, ref, "long_name", "initial time of forecast");
     put_text(nc, ref, "units", layout.time_units);
     put_text(nc, ref, "calendar", "proleptic_gregorian");
-    const int step = define_variable(nc, axis.step_name, NC_DOUBLE, dims);
+    const int step = define_variable(nc, axis.step_name, NC_DOUBLE, step_dims);
     put_text(nc, step, "standard_name", "forecast_period");
     put_text(nc, step, "long_name", "time since forecast_reference_time");
     put_text(nc, step, "units", layout.time_scale == 3600 ? "hours" : "seconds");
@@ -241,8 +252,8 @@ NetcdfOutput::NetcdfOutput(const std::string& path, const Layout& layout,
   for (const LayoutVariable& v : layout.variables) {
     const TimeAxis& time = layout.times[v.time];
     const GridIds& grid = grid_ids[v.grid];
-    std::vector<int> dims{time_dims[v.time]};
-    std::vector<std::size_t> chunks{1};
+    std::vector<int> dims = time_dims[v.time];
+    std::vector<std::size_t> chunks(dims.size(), 1);
     std::string coordinates;
     const bool member_dim = v.member && layout.members[*v.member].dimension();
     const bool level_dim = v.level && layout.levels[*v.level].dimension();
@@ -259,6 +270,7 @@ NetcdfOutput::NetcdfOutput(const std::string& path, const Layout& layout,
       coordinates += layout.levels[*v.level].name + " ";
     }
     if (time.mixed) coordinates += time.reference_name + " " + time.step_name + " ";
+    if (time.forecast) coordinates += time.name + " ";
     std::vector<std::size_t> count(dims.size(), 1);
     for (const int d : grid.dims) {
       std::size_t length = 0;
@@ -297,6 +309,7 @@ NetcdfOutput::NetcdfOutput(const std::string& path, const Layout& layout,
     put_text(nc, var, "GRIB_gridType", grids[v.grid].grid_type);
     put_text(nc, var, "GRIB_packingType", k.packing_type);
     f.variables.push_back(var);
+    f.has_step_dim.push_back(time.forecast);
     f.has_member_dim.push_back(member_dim);
     f.has_level_dim.push_back(level_dim);
     f.field_count.push_back(count);
@@ -323,8 +336,16 @@ NetcdfOutput::NetcdfOutput(const std::string& path, const Layout& layout,
   }
   for (std::size_t t = 0; t < layout.times.size(); ++t) {
     const TimeAxis& axis = layout.times[t];
-    write_doubles(nc, time_vars[t], scaled(axis.valid, layout.time_origin, layout.time_scale));
-    if (axis.mixed) {
+    if (axis.forecast) {
+      std::vector<std::int64_t> valid;
+      for (const std::int64_t r : axis.reference) {
+        for (const std::int64_t s : axis.step) valid.push_back(r + s);
+      }
+      write_doubles(nc, time_vars[t], scaled(valid, layout.time_origin, layout.time_scale));
+    } else {
+      write_doubles(nc, time_vars[t], scaled(axis.valid, layout.time_origin, layout.time_scale));
+    }
+    if (axis.mixed || axis.forecast) {
       write_doubles(nc, reference_vars[t],
                     scaled(axis.reference, layout.time_origin, layout.time_scale));
       write_doubles(nc, step_vars[t], scaled(axis.step, 0, layout.time_scale));
@@ -350,6 +371,7 @@ void NetcdfOutput::write_field(const Placement& place, const float* values) {
   std::vector<std::size_t> start(count.size(), 0);
   std::size_t d = 0;
   start[d++] = static_cast<std::size_t>(place.time);
+  if (f.has_step_dim[v]) start[d++] = static_cast<std::size_t>(place.step);
   if (f.has_member_dim[v]) start[d++] = static_cast<std::size_t>(place.member);
   if (f.has_level_dim[v]) start[d++] = static_cast<std::size_t>(place.level);
   check(nc_put_vara_float(f.ncid, f.variables[v], start.data(), count.data(), values), "write");
