@@ -68,11 +68,7 @@ RecordSections split_or_fail(const FoundRecord& record) {
 
 // The first pass: the headers of every selected record, its listing line, its grid.
 Plan scan_records(const RunOptions& options, InputReader& reader, std::FILE* list) {
-  // The selection of the run, reading the headers only where it scans.
-  RunOptions headers_only = options;
-  headers_only.dump_format = dump_grib;
-  headers_only.inventory_mode = inventory_regular;
-  RecordSource source(headers_only, reader, list);
+  RecordSource source(options, reader, list);
   RecordBuffer buffer;
   source.skip_to_dump_record(buffer);
   Plan plan;
@@ -80,7 +76,17 @@ Plan scan_records(const RunOptions& options, InputReader& reader, std::FILE* lis
   FoundRecord record;
   const bool one_record =
       options.select_mode == select_record || options.select_mode == select_position;
-  while ((!one_record || plan.records.empty()) && source.next(buffer, record)) {
+  while ((!one_record || plan.records.empty()) && source.locate(buffer, record)) {
+    // Only the headers: the values are read again, by the workers, in the second pass.
+    try {
+      record.view =
+          load_record(reader, buffer, record.position, record.length, RecordNeed::headers);
+    } catch (const std::bad_alloc&) {
+      fail(Failure::ran_out_of_memory);
+    }
+    if (record.view.available < record.length && reader.read_failed()) {
+      fail(Failure::input_read_error, options.input_name().c_str());
+    }
     const RecordSections sections = split_or_fail(record);
     const GridSize grid = grid_size(sections, record.number, stderr);
     const auto number = static_cast<long long>(record.number);
