@@ -19,15 +19,16 @@ namespace dovix {
 
 namespace {
 
-// A record's values go to the dump writer in pieces of this many values (unless the
-// writer works in place, on one piece a record), each made by whichever worker is free
-// and held only until the writer thread has written it: the text of one large field is
-// then made by every thread at once, and what is held is bounded by the pieces rather
-// than by records.
+// A record's values go to the dump writer in pieces of this many values, each made by
+// whichever worker is free in a room of the ring and held only until the writer thread
+// has written it: the text of one large field is then made by every thread at once, and
+// what is held is bounded by the pieces rather than by records. A writer in place makes
+// one piece a record instead, over the values in the record's slot, in the record's
+// worker: it needs no room, and the writer thread finds it done.
 constexpr std::int64_t piece_values = std::int64_t{1} << 16;
 
 struct Piece {
-  std::unique_ptr<unsigned char[]> room;  // none for a writer in place
+  std::unique_ptr<unsigned char[]> room;
   PieceOctets octets;
   bool done = false;
 };
@@ -44,9 +45,13 @@ struct Slot {
   std::vector<float> values;  // the record's values, when they are dumped from the slot
   std::exception_ptr failure;
   bool worked = false;
-  // Its pieces, numbered in record order across the run.
   PiecePlan plan;
+  // The one piece of a writer in place, made by the record's worker; or the number of
+  // the first of its pieces in the ring, numbered in record order across the run, and
+  // how many there are.
+  PieceOctets own_piece;
   std::int64_t first_piece = 0;
+  std::int64_t ring_pieces = 0;
 };
 
 // Records are numbered 0, 1, ... in the order the reader finds them. The reader fills
@@ -70,14 +75,15 @@ class Pipeline {
         source_(source),
         slot_count_(slots_for(writer, threads)),
         values_in_slots_(writer && writer->takes_values()),
-        piece_count_(values_in_slots_ ? 2 * static_cast<std::int64_t>(threads) + 2 : 0) {
+        piece_count_(values_in_slots_ && !writer->in_place()
+                         ? 2 * static_cast<std::int64_t>(threads) + 2
+                         : 0) {
     try {
       for (std::int64_t i = 0; i < slot_count_; ++i) slots_.push_back(std::make_unique<Slot>());
       pieces_.resize(static_cast<std::size_t>(piece_count_));
       // Not written to before use: only the pages a piece fills are ever touched.
-      if (values_in_slots_ && !writer->in_place()) {
-        for (Piece& piece : pieces_)
-          piece.room.reset(new unsigned char[writer->piece_room(piece_values)]);
+      for (Piece& piece : pieces_) {
+        piece.room.reset(new unsigned char[writer->piece_room(piece_values)]);
       }
       for (std::FILE* input : worker_inputs) {
         worker_readers_.push_back(std::make_unique<InputReader>(input));
@@ -134,12 +140,14 @@ class Pipeline {
    public:
     SlotPieces(Pipeline& pipeline, const Slot& s) : pipeline_(pipeline), slot_(s) {}
     PieceOctets octets(std::int64_t k) override {
+      if (slot_.ring_pieces == 0) return slot_.own_piece;
       Piece& piece = pipeline_.piece(slot_.first_piece + k);
       std::unique_lock lock(pipeline_.mutex_);
       pipeline_.worked_.wait(lock, [&] { return piece.done; });
       return piece.octets;
     }
     void written(std::int64_t k) override {
+      if (slot_.ring_pieces == 0) return;
       {
         const std::lock_guard lock(pipeline_.mutex_);
         pipeline_.piece(slot_.first_piece + k).done = false;
@@ -174,8 +182,8 @@ class Pipeline {
     for (; numbered_ < read_ && slot(numbered_).worked; ++numbered_) {
       Slot& s = slot(numbered_);
       s.first_piece = pieces_numbered_;
-      s.plan = s.failure || !writer_ ? PiecePlan{} : plan_pieces(*writer_, s.block, piece_values);
-      pieces_numbered_ += s.plan.count;
+      s.ring_pieces = s.failure || !writer_ || writer_->in_place() ? 0 : s.plan.count;
+      pieces_numbered_ += s.ring_pieces;
     }
     pass_taken_pieces();
   }
@@ -184,7 +192,7 @@ class Pipeline {
   // at once, while those records are still in their slots.
   void pass_taken_pieces() {
     while (piece_record_ < numbered_ &&
-           slot(piece_record_).first_piece + slot(piece_record_).plan.count <= pieces_taken_) {
+           slot(piece_record_).first_piece + slot(piece_record_).ring_pieces <= pieces_taken_) {
       ++piece_record_;
     }
   }
@@ -248,6 +256,7 @@ class Pipeline {
                     std::vector<float>& values) {
     Slot& s = slot(n);
     s.failure = nullptr;
+    s.plan = {};
     try {
       if (reader) {
         if (!octets) octets = std::make_unique<RecordBuffer>();
@@ -259,6 +268,12 @@ class Pipeline {
         // The values' block waits for values that will not be written.
         if (values_in_slots_) s.block.clear();
         fail(Failure::memory_problems);
+      }
+      s.plan = writer_ ? plan_pieces(*writer_, s.block, piece_values) : PiecePlan{};
+      // In place, the record's one piece is made at once, while its values are at hand,
+      // so that the writer thread finds it done.
+      if (writer_ && writer_->in_place() && s.plan.count > 0) {
+        s.own_piece = make_piece(*writer_, s.block, s.plan, 0, nullptr);
       }
     } catch (...) {
       s.failure = std::current_exception();
