@@ -19,6 +19,7 @@
 #include "decode/grid/grid_size.h"
 #include "decode/packing/unpack.h"
 #include "driver/failure.h"
+#include "driver/file_closer.h"
 #include "driver/parallel/thread_count.h"
 #include "driver/same_file.h"
 #include "driver/selection/record_source.h"
@@ -34,11 +35,6 @@
 namespace dovix {
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // A record of the first pass, as the second pass reads it again.
 struct PlannedRecord {
