@@ -38,6 +38,9 @@ enum class Failure : int {
   pl_list_empty,
   values_not_decoded,
   bad_data_section,
+  no_coordinates,
+  bad_grid_description,
+  bad_at_argument,
 };
 
 struct FailureEntry {
@@ -83,6 +86,10 @@ inline constexpr FailureEntry failure_table[] = {
     // A listing writes the first and goes on; a value dump ends with it.
     {Failure::values_not_decoded, status_failure, "record %lld: values not decoded: %s\n"},
     {Failure::bad_data_section, status_failure, "record %lld: bad data section: %s\n"},
+    // The coordinates of -csv: a grid without them, or whose GDS places no point.
+    {Failure::no_coordinates, status_failure, "record %lld: no coordinates for %s\n"},
+    {Failure::bad_grid_description, status_failure, "record %lld: bad grid description: %s\n"},
+    {Failure::bad_at_argument, status_failure, "-at %s: %s\n"},
 };
 
 constexpr const FailureEntry& failure_entry(Failure kind) {

@@ -11,11 +11,11 @@
 
 #include "driver/failure.h"
 #include "driver/parallel/parallel_loop.h"
-#include "driver/selection/record_search.h"
-#include "driver/selection/record_source.h"
+#include "driver/parallel/thread_count.h"
 #include "driver/record_work.h"
 #include "driver/same_file.h"
-#include "driver/parallel/thread_count.h"
+#include "driver/selection/record_search.h"
+#include "driver/selection/record_source.h"
 #include "grib/record_read/input_reader.h"
 #include "grib/record_read/record_loader.h"
 
@@ -41,7 +41,7 @@ File open_dump_file(const RunOptions& options) {
   if (same_file(options.dump_file_name, grib)) {
     fail(Failure::dump_is_grib_file, options.dump_file_name.c_str());
   }
-  const bool text = options.dump_format == dump_text;
+  const bool text = options.dump_format == dump_text || options.dump_format == dump_csv;
   const char* mode = options.append_dump ? (text ? "a" : "ab") : (text ? "w" : "wb");
   File dump(std::fopen(options.dump_file_name.c_str(), mode));
   if (!dump) fail(Failure::cannot_open_dump);

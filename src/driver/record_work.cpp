@@ -5,11 +5,15 @@
 #include "decode/grid/grid_limit.h"
 #include "decode/grid/grid_size.h"
 #include "decode/packing/unpack.h"
+#include "decode/packing/value_at_point.h"
 #include "driver/failure.h"
 #include "dump/binary_dump.h"
+#include "dump/csv_dump.h"
 #include "dump/grib_copy.h"
 #include "dump/ieee_dump.h"
 #include "dump/text_dump.h"
+#include "geometry/grid_geometry.h"
+#include "geometry/nearest_point.h"
 #include "grib/record_read/record_sections.h"
 #include "inventory/inventory_lines.h"
 #include "inventory/matlab_listing.h"
@@ -31,6 +35,62 @@ void report_grid_fault(const GridSize& grid, std::int64_t record_number) {
   }
 }
 
+// The coordinates of a record for -csv or -at, or the end of the run with the reason it
+// has none, before anything of the record is written.
+GeometryOutcome record_geometry(const RecordSections& sections, const GridSize& grid,
+                                std::int64_t record_number) {
+  GeometryOutcome geometry = grid_geometry(sections.gds, sections.gds_length, grid.nxny);
+  const auto number = static_cast<long long>(record_number);
+  switch (geometry.fault) {
+    case GeometryFault::no_coordinates:
+      fail(Failure::no_coordinates, number, geometry.what.c_str());
+    case GeometryFault::bad_grid:
+      fail(Failure::bad_grid_description, number, geometry.what.c_str());
+    case GeometryFault::none:
+      break;
+  }
+  return geometry;
+}
+
+// ":lat=LAT:lon=LON:val=VALUE" for the point nearest to each -at place.
+std::string at_places_text(const RunOptions& options, const RecordSections& sections,
+                           const GridSize& grid, const GridGeometry& geometry,
+                           std::int64_t record_number, std::vector<float>& room) {
+  std::string text;
+  for (const AtPlace& place : options.at_places) {
+    const std::int64_t n = nearest_point(geometry, place.lat, place.lon);
+    if (n < 0) fail(Failure::no_coordinates, static_cast<long long>(record_number), "any point");
+    double lat = 0;
+    double lon = 0;
+    point_coordinates(geometry, n, 1, &lat, &lon);
+    float value = 0;
+    DecodeOutcome decoded;
+    try {
+      decoded = unpack_value_at(sections, grid.nxny, n, room, value);
+    } catch (const std::bad_alloc&) {
+      fail(Failure::memory_problems);
+    }
+    const auto number = static_cast<long long>(record_number);
+    if (decoded.kind == DecodeOutcome::Kind::malformed) {
+      fail(Failure::bad_data_section, number, decoded.problem.c_str());
+    }
+    if (!decoded.ok()) fail(Failure::values_not_decoded, number, decoded.problem.c_str());
+    char buffer[24];
+    text += ":lat=";
+    text.append(buffer, static_cast<std::size_t>(degrees_text(lat, buffer)));
+    text += ":lon=";
+    text.append(buffer, static_cast<std::size_t>(degrees_text(lon, buffer)));
+    text += ":val=";
+    const int length = value_text(value, buffer);
+    if (length == 0) {
+      text += "missing";
+    } else {
+      text.append(buffer, static_cast<std::size_t>(length));
+    }
+  }
+  return text;
+}
+
 bool dumps_values(const RunOptions& options) {
   return options.dump_selection_active() && options.dump_format != dump_grib;
 }
@@ -40,10 +100,10 @@ bool needs_values(const RunOptions& options) {
 }
 
 void print_listing(const RunOptions& options, std::FILE* out, const RecordSections& sections,
-                   const FoundRecord& record, const GridSize& grid) {
+                   const FoundRecord& record, const GridSize& grid, const std::string& at_text) {
   const InventoryMode mode = options.inventory_mode;
   if (mode == inventory_regular || mode == inventory_short) {
-    print_inventory_line(out, sections, record.number, record.position, mode);
+    print_inventory_line(out, sections, record.number, record.position, mode, at_text.c_str());
   }
   if (mode > inventory_regular) {
     print_verbose_lines(out, sections, record.number, record.position, grid);
@@ -80,6 +140,7 @@ int status_after(int status, const RecordOutcome& outcome) {
 }
 
 RecordNeed record_need(const RunOptions& options) {
+  if (!options.at_places.empty()) return RecordNeed::values;
   // Without a dump or value work only the headers, the bitmap and the end section of a
   // large record are read: the listings and the grid size look at nothing else.
   if (needs_values(options)) return RecordNeed::values;
@@ -99,7 +160,16 @@ RecordOutcome work_on_record(const RunOptions& options, const FoundRecord& recor
   const GridSize grid = grid_size(sections, record.number, streams.report);
   report_grid_fault(grid, record.number);
   outcome.grid_disagrees = grid.disagrees;
-  print_listing(options, streams.out, sections, record, grid);
+  GeometryOutcome geometry;
+  const bool dumps_csv = dumps_values(options) && options.dump_format == dump_csv;
+  if (dumps_csv || !options.at_places.empty()) {
+    geometry = record_geometry(sections, grid, record.number);
+  }
+  std::string at_text;
+  if (!options.at_places.empty()) {
+    at_text = at_places_text(options, sections, grid, geometry.geometry, record.number, values);
+  }
+  print_listing(options, streams.out, sections, record, grid, at_text);
 
   if (options.dump_selection_active() && options.dump_format == dump_grib) {
     write_grib_copy(streams.dump, sections);
@@ -136,7 +206,11 @@ RecordOutcome work_on_record(const RunOptions& options, const FoundRecord& recor
         streams.report);
     outcome.values_refused = true;
   } else if (dumps_values(options)) {
-    if (streams.dump) write_value_dump(options, streams.dump, values, grid);
+    if (dumps_csv) {
+      write_csv_dump(streams.dump, values.data(), geometry.geometry, options.dump_headers);
+    } else if (streams.dump) {
+      write_value_dump(options, streams.dump, values, grid);
+    }
     outcome.dumped = true;
     outcome.grid = grid;
   }

@@ -8,6 +8,7 @@ enum DumpFormat : int {
   dump_ieee = 2,
   dump_grib = 3,
   dump_none = 4,
+  dump_csv = 5,  // latitude, longitude and value of each point
 };
 
 }  // namespace dovix
