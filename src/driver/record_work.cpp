@@ -206,8 +206,10 @@ RecordOutcome work_on_record(const RunOptions& options, const FoundRecord& recor
         streams.report);
     outcome.values_refused = true;
   } else if (dumps_values(options)) {
-    if (dumps_csv) {
+    if (dumps_csv && streams.dump) {
       write_csv_dump(streams.dump, values.data(), geometry.geometry, options.dump_headers);
+    } else if (dumps_csv) {
+      outcome.geometry = std::move(geometry.geometry);
     } else if (streams.dump) {
       write_value_dump(options, streams.dump, values, grid);
     }

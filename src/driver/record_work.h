@@ -6,6 +6,7 @@
 
 #include "decode/grid/grid_size.h"
 #include "driver/run_options.h"
+#include "geometry/grid_layout.h"
 #include "grib/record_read/record_loader.h"
 
 namespace dovix {
@@ -29,6 +30,7 @@ struct RecordOutcome {
   bool grid_disagrees = false;
   bool dumped = false;
   GridSize grid;                // of a record whose values were dumped
+  GridGeometry geometry;        // of a record whose values are left for a -csv dump
   bool values_refused = false;  // a packing that is not decoded: the run ends with 8
 };
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "decode/numbers/missing_value.h"
 #include "geometry/grid_geometry.h"
@@ -67,8 +68,48 @@ int value_text(float value, char* out) {
   return static_cast<int>(std::to_chars(out, out + 16, value).ptr - out);
 }
 
+namespace {
+
+// A regular grid's longitudes repeat on every row: the text of each column is made once.
+std::size_t format_separable_lines(const float* values, const GridGeometry& g, std::int64_t first,
+                                   std::int64_t count, char* out) {
+  constexpr std::size_t room = 24;
+  const auto ni = static_cast<std::size_t>(g.ni);
+  std::vector<char> columns(ni * room);
+  std::vector<int> lengths(ni);
+  for (std::size_t i = 0; i < ni; ++i) {
+    lengths[i] = degrees_text(g.column_longitudes[i], columns.data() + i * room);
+  }
+  std::size_t used = 0;
+  auto i = static_cast<std::size_t>(first % g.ni);
+  auto j = static_cast<std::size_t>(first / g.ni);
+  char lat_text[room];
+  int lat_length = degrees_text(g.row_latitudes[j], lat_text);
+  for (std::int64_t k = 0; k < count; ++k) {
+    std::memcpy(out + used, lat_text, static_cast<std::size_t>(lat_length));
+    used += static_cast<std::size_t>(lat_length);
+    out[used++] = ',';
+    std::memcpy(out + used, columns.data() + i * room, static_cast<std::size_t>(lengths[i]));
+    used += static_cast<std::size_t>(lengths[i]);
+    out[used++] = ',';
+    used += static_cast<std::size_t>(value_text(values[first + k], out + used));
+    out[used++] = '\n';
+    if (++i == ni && k + 1 < count) {
+      i = 0;
+      lat_length = degrees_text(g.row_latitudes[++j], lat_text);
+    }
+  }
+  return used;
+}
+
+}  // namespace
+
 std::size_t format_csv_lines(const float* values, const GridGeometry& geometry, std::int64_t first,
                              std::int64_t count, char* out) {
+  if (geometry.layout == GeometryLayout::separable && !geometry.rotated && !geometry.column_major &&
+      count > 0) {
+    return format_separable_lines(values, geometry, first, count, out);
+  }
   constexpr std::int64_t block = 1024;
   double lat[block];
   double lon[block];

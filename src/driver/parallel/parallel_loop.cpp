@@ -13,6 +13,7 @@
 
 #include "driver/failure.h"
 #include "driver/parallel/record_output.h"
+#include "dump/csv_dump.h"
 #include "dump/ieee_dump.h"
 #include "dump/text_dump.h"
 
@@ -25,6 +26,7 @@ namespace {
 // of one large field is then made by every thread at once, and the text held is bounded
 // by the pieces rather than by records of text.
 constexpr std::int64_t text_piece_values = std::int64_t{1} << 16;
+constexpr std::size_t piece_line_room = std::max(text_line_room, csv_line_room);
 
 struct TextPiece {
   std::unique_ptr<char[]> text;
@@ -71,7 +73,8 @@ class Pipeline {
   }
 
   static bool text_in_pieces(const RunOptions& options) {
-    return options.dump_selection_active() && options.dump_format == dump_text;
+    return options.dump_selection_active() &&
+           (options.dump_format == dump_text || options.dump_format == dump_csv);
   }
 
   Pipeline(const RunOptions& options, RecordSource& source, int threads,
@@ -91,7 +94,7 @@ class Pipeline {
       // Not written to before use: only the pages a piece fills are ever touched.
       pieces_.resize(static_cast<std::size_t>(piece_room_));
       for (TextPiece& piece : pieces_) {
-        piece.text.reset(new char[static_cast<std::size_t>(text_piece_values) * text_line_room]);
+        piece.text.reset(new char[static_cast<std::size_t>(text_piece_values) * piece_line_room]);
       }
       for (std::FILE* input : worker_inputs) {
         worker_readers_.push_back(std::make_unique<InputReader>(input));
@@ -172,7 +175,11 @@ class Pipeline {
 
   // The record's text, piece by piece as the workers finish them, after its first line.
   void write_text_pieces(const Slot& s, std::FILE* dump) {
-    if (options_.dump_headers) write_text_header(dump, s.outcome.grid);
+    if (options_.dump_headers && options_.dump_format == dump_csv) {
+      std::fputs(csv_header, dump);
+    } else if (options_.dump_headers) {
+      write_text_header(dump, s.outcome.grid);
+    }
     for (std::int64_t p = s.first_piece; p < s.first_piece + s.piece_count; ++p) {
       TextPiece& piece = this->piece(p);
       {
@@ -227,7 +234,10 @@ class Pipeline {
     const std::int64_t first = (p - s.first_piece) * text_piece_values;
     const std::int64_t count = std::min(text_piece_values, s.outcome.grid.nxny - first);
     TextPiece& piece = this->piece(p);
-    piece.length = format_text_lines(s.values.data() + first, count, piece.text.get());
+    piece.length =
+        options_.dump_format == dump_csv
+            ? format_csv_lines(s.values.data(), s.outcome.geometry, first, count, piece.text.get())
+            : format_text_lines(s.values.data() + first, count, piece.text.get());
     {
       const std::lock_guard lock(mutex_);
       piece.done = true;
