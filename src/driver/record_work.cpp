@@ -2,8 +2,10 @@
 
 #include <new>
 
+#include "decode/bitmap/bitmap.h"
 #include "decode/grid/grid_limit.h"
 #include "decode/grid/grid_size.h"
+#include "decode/packing/coded_values.h"
 #include "decode/packing/unpack.h"
 #include "decode/packing/value_at_point.h"
 #include "driver/failure.h"
@@ -14,6 +16,7 @@
 #include "dump/text_dump.h"
 #include "geometry/grid_geometry.h"
 #include "geometry/nearest_point.h"
+#include "grib/fields/bms_fields.h"
 #include "grib/record_read/record_sections.h"
 #include "inventory/inventory_lines.h"
 #include "inventory/matlab_listing.h"
@@ -39,8 +42,20 @@ void report_grid_fault(const GridSize& grid, std::int64_t record_number) {
 // has none, before anything of the record is written.
 GeometryOutcome record_geometry(const RecordSections& sections, const GridSize& grid,
                                 std::int64_t record_number) {
-  GeometryOutcome geometry = grid_geometry(sections.gds, sections.gds_length, grid.nxny);
   const auto number = static_cast<long long>(record_number);
+  // A PL list of more points than the record holds values pairs points with no value.
+  const std::int64_t coded = coded_value_count(sections);
+  if (grid.quasi_regular && grid.disagrees && coded >= 0) {
+    const std::int64_t held =
+        coded +
+        (sections.bms ? missing_points(bms_bits(sections.bms), grid.nxny, sections.record_end) : 0);
+    if (held < grid.nxny) {
+      const std::string what = "the PL list holds " + std::to_string(grid.nxny) + " points for " +
+                               std::to_string(held) + " values";
+      fail(Failure::bad_grid_description, number, what.c_str());
+    }
+  }
+  GeometryOutcome geometry = grid_geometry(sections.gds, sections.gds_length, grid.nxny);
   switch (geometry.fault) {
     case GeometryFault::no_coordinates:
       fail(Failure::no_coordinates, number, geometry.what.c_str());

@@ -89,6 +89,22 @@ TEST(CsvDump, AGridWithoutCoordinatesEndsTheRunAndKeepsWhatWasWritten) {
   no_gds.gds.reset();
   no_gds.bms.reset();
   no_gds.bds = make_bds({1, 2, 3, 4, 5, 6}, {.bits_per_value = 8});
+  GribRecord beyond_pole = small_grid();
+  put_signed24(*beyond_pole.gds, 11, 95000);
+  GribRecord no_n = small_grid();
+  no_n.gds = gaussian_gds(3, 2, 0);
+  GribRecord secant = bad_dx;
+  put_u8(*secant.gds, 6, 3);
+  put_u24(*secant.gds, 21, 5000);
+  secant.gds->resize(42);
+  put_u24(*secant.gds, 1, 42);
+  put_signed24(*secant.gds, 29, 30000);
+  put_signed24(*secant.gds, 32, -30000);
+  // A PL list of 4 + 4 points for the 6 values.
+  GribRecord long_rows = bad_dx;
+  long_rows.gds = quasi_regular_gds(latlon_gds(0, 0, 10000, 0, 9000, 3000), {4, 4});
+  GribRecord empty_rows = bad_dx;
+  empty_rows.gds = latlon_gds(3, 0);
   struct Case {
     const char* name;
     GribRecord second;
@@ -98,6 +114,16 @@ TEST(CsvDump, AGridWithoutCoordinatesEndsTheRunAndKeepsWhatWasWritten) {
       {"spherical harmonics", harmonics(), "record 2: no coordinates for spherical harmonics\n"},
       {"no GDS", no_gds, "record 2: no coordinates for a record without a GDS\n"},
       {"Dx 0", bad_dx, "record 2: bad grid description: Dx or Dy is 0\n"},
+      {"La1 beyond 90", beyond_pole, "record 2: bad grid description: La1 is beyond 90 degrees\n"},
+      {"Gaussian N 0", no_n, "record 2: bad grid description: the Gaussian N is 0\n"},
+      {"Latin1 = -Latin2", secant, "record 2: bad grid description: Latin1 = -Latin2\n"},
+      {"PL list past the values", long_rows,
+       "grib header at record 2: two values of nxny 6 8\n   LEN 17 DataStart 11 UnusedBits 0 "
+       "#Bits 8\nrecord 2: bad grid description: the PL list holds 8 points for 6 values\n"},
+      // The grid check reports first, as in every run.
+      {"ny 0", empty_rows,
+       "grib header at record 2: two values of nxny 6 0\n   LEN 17 DataStart 11 UnusedBits 0 "
+       "#Bits 8\nrecord 2: bad grid description: nx or ny is 0\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
