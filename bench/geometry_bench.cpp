@@ -34,7 +34,8 @@ void BM_csv_lines_quarter_degree(benchmark::State& state) {
   for (auto _ : state) {
     for (std::int64_t first = 0; first < g.points; first += 65536) {
       const std::int64_t n = std::min<std::int64_t>(65536, g.points - first);
-      benchmark::DoNotOptimize(dovix::format_csv_lines(f.values.data(), g, first, n, f.out.data()));
+      benchmark::DoNotOptimize(
+          dovix::format_csv_lines(f.values.data() + first, g, first, n, f.out.data()));
     }
   }
 }

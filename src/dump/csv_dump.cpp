@@ -92,7 +92,7 @@ std::size_t format_separable_lines(const float* values, const GridGeometry& g, s
     std::memcpy(out + used, columns.data() + i * room, static_cast<std::size_t>(lengths[i]));
     used += static_cast<std::size_t>(lengths[i]);
     out[used++] = ',';
-    used += static_cast<std::size_t>(value_text(values[first + k], out + used));
+    used += static_cast<std::size_t>(value_text(values[k], out + used));
     out[used++] = '\n';
     if (++i == ni && k + 1 < count) {
       i = 0;
@@ -135,22 +135,24 @@ std::size_t format_csv_lines(const float* values, const GridGeometry& geometry, 
         out[used++] = ',';
       }
       out[used++] = ',';
-      used += static_cast<std::size_t>(value_text(values[first + start + k], out + used));
+      used += static_cast<std::size_t>(value_text(values[start + k], out + used));
       out[used++] = '\n';
     }
   }
   return used;
 }
 
-void write_csv_dump(std::FILE* dump, const float* values, const GridGeometry& geometry,
-                    bool headers) {
-  if (headers) std::fputs(csv_header, dump);
-  constexpr std::int64_t block_points = (1 << 16) / csv_line_room;
-  static thread_local char text[block_points * csv_line_room];
-  for (std::int64_t i = 0; i < geometry.points; i += block_points) {
-    const std::int64_t n = std::min(block_points, geometry.points - i);
-    std::fwrite(text, 1, format_csv_lines(values, geometry, i, n, text), dump);
-  }
+void CsvDump::header(const DumpRecord& /*record*/, std::string& out) const {
+  if (headers_) out += csv_header;
+}
+
+std::size_t CsvDump::piece_room(std::int64_t count) const {
+  return static_cast<std::size_t>(count) * csv_line_room;
+}
+
+std::size_t CsvDump::piece(const DumpRecord& record, const float* values, std::int64_t first,
+                           std::int64_t count, unsigned char* out) const {
+  return format_csv_lines(values, *record.geometry, first, count, reinterpret_cast<char*>(out));
 }
 
 }  // namespace dovix

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
+#include "dump/dump_writer.h"
 #include "geometry/grid_layout.h"
 
 namespace dovix {
@@ -12,16 +12,28 @@ namespace dovix {
 // in stored order. Degrees are rounded to 6 decimals, trailing zeros and a trailing point
 // dropped; the value is the shortest decimal that reads back to the same single, empty
 // for a missing point (and both degrees empty for a space-view point off the disk).
-void write_csv_dump(std::FILE* dump, const float* values, const GridGeometry& geometry,
-                    bool headers);
+class CsvDump final : public DumpWriter {
+ public:
+  explicit CsvDump(bool headers) : headers_(headers) {}
+  bool takes_coordinates() const override { return true; }
+  bool text_file() const override { return true; }
+  void header(const DumpRecord& record, std::string& out) const override;
+  std::size_t piece_room(std::int64_t count) const override;
+  std::size_t piece(const DumpRecord& record, const float* values, std::int64_t first,
+                    std::int64_t count, unsigned char* out) const override;
+  void trailer(const DumpRecord& /*record*/, std::string& /*out*/) const override {}
+
+ private:
+  bool headers_;
+};
 
 inline constexpr const char* csv_header = "lat,lon,value\n";
 
 // Room for one point's line.
 inline constexpr std::size_t csv_line_room = 64;
 
-// Writes the lines of points [first, first + count) into `out`, which has room for count
-// lines of csv_line_room, and returns their length.
+// Writes the lines of points [first, first + count), whose values are values[0 .. count),
+// into `out`, which has room for count lines of csv_line_room, and returns their length.
 std::size_t format_csv_lines(const float* values, const GridGeometry& geometry, std::int64_t first,
                              std::int64_t count, char* out);
 

@@ -1,6 +1,8 @@
-#include "driver/record_work.h"
+#include "driver/work_on_record.h"
 
+#include <memory>
 #include <new>
+#include <string>
 
 #include "decode/bitmap/bitmap.h"
 #include "decode/grid/grid_limit.h"
@@ -9,11 +11,7 @@
 #include "decode/packing/unpack.h"
 #include "decode/packing/value_at_point.h"
 #include "driver/failure.h"
-#include "dump/binary_dump.h"
 #include "dump/csv_dump.h"
-#include "dump/grib_copy.h"
-#include "dump/ieee_dump.h"
-#include "dump/text_dump.h"
 #include "geometry/grid_geometry.h"
 #include "geometry/nearest_point.h"
 #include "grib/fields/bms_fields.h"
@@ -30,9 +28,9 @@ namespace {
 void report_grid_fault(const GridSize& grid, std::int64_t record_number) {
   switch (grid.fault) {
     case GridFault::pl_list_past_gds:
-      fail(Failure::pl_list_past_gds, static_cast<long long>(record_number));
+      fail(Failure::pl_list_past_gds, record_number);
     case GridFault::pl_list_empty:
-      fail(Failure::pl_list_empty, static_cast<long long>(record_number));
+      fail(Failure::pl_list_empty, record_number);
     case GridFault::none:
       break;
   }
@@ -40,9 +38,8 @@ void report_grid_fault(const GridSize& grid, std::int64_t record_number) {
 
 // The coordinates of a record for -csv or -at, or the end of the run with the reason it
 // has none, before anything of the record is written.
-GeometryOutcome record_geometry(const RecordSections& sections, const GridSize& grid,
-                                std::int64_t record_number) {
-  const auto number = static_cast<long long>(record_number);
+GridGeometry record_geometry(const RecordSections& sections, const GridSize& grid,
+                             std::int64_t number) {
   // A PL list of more points than the record holds values pairs points with no value.
   const std::int64_t coded = coded_value_count(sections);
   if (grid.quasi_regular && grid.disagrees && coded >= 0) {
@@ -50,31 +47,31 @@ GeometryOutcome record_geometry(const RecordSections& sections, const GridSize& 
         coded +
         (sections.bms ? missing_points(bms_bits(sections.bms), grid.nxny, sections.record_end) : 0);
     if (held < grid.nxny) {
-      const std::string what = "the PL list holds " + std::to_string(grid.nxny) + " points for " +
-                               std::to_string(held) + " values";
-      fail(Failure::bad_grid_description, number, what.c_str());
+      fail(Failure::bad_grid_description, number,
+           "the PL list holds " + std::to_string(grid.nxny) + " points for " +
+               std::to_string(held) + " values");
     }
   }
   GeometryOutcome geometry = grid_geometry(sections.gds, sections.gds_length, grid.nxny);
   switch (geometry.fault) {
     case GeometryFault::no_coordinates:
-      fail(Failure::no_coordinates, number, geometry.what.c_str());
+      fail(Failure::no_coordinates, number, geometry.what);
     case GeometryFault::bad_grid:
-      fail(Failure::bad_grid_description, number, geometry.what.c_str());
+      fail(Failure::bad_grid_description, number, geometry.what);
     case GeometryFault::none:
       break;
   }
-  return geometry;
+  return std::move(geometry.geometry);
 }
 
 // ":lat=LAT:lon=LON:val=VALUE" for the point nearest to each -at place.
 std::string at_places_text(const RunOptions& options, const RecordSections& sections,
-                           const GridSize& grid, const GridGeometry& geometry,
-                           std::int64_t record_number, std::vector<float>& room) {
+                           const GridSize& grid, const GridGeometry& geometry, std::int64_t number,
+                           std::vector<float>& room) {
   std::string text;
   for (const AtPlace& place : options.at_places) {
     const std::int64_t n = nearest_point(geometry, place.lat, place.lon);
-    if (n < 0) fail(Failure::no_coordinates, static_cast<long long>(record_number), "any point");
+    if (n < 0) fail(Failure::no_coordinates, number, "a grid of no point on the Earth");
     double lat = 0;
     double lon = 0;
     point_coordinates(geometry, n, 1, &lat, &lon);
@@ -85,11 +82,10 @@ std::string at_places_text(const RunOptions& options, const RecordSections& sect
     } catch (const std::bad_alloc&) {
       fail(Failure::memory_problems);
     }
-    const auto number = static_cast<long long>(record_number);
     if (decoded.kind == DecodeOutcome::Kind::malformed) {
-      fail(Failure::bad_data_section, number, decoded.problem.c_str());
+      fail(Failure::bad_data_section, number, decoded.problem);
     }
-    if (!decoded.ok()) fail(Failure::values_not_decoded, number, decoded.problem.c_str());
+    if (!decoded.ok()) fail(Failure::values_not_decoded, number, decoded.problem);
     char buffer[24];
     text += ":lat=";
     text.append(buffer, static_cast<std::size_t>(degrees_text(lat, buffer)));
@@ -114,6 +110,17 @@ bool needs_values(const RunOptions& options) {
   return dumps_values(options) || options.inventory_mode > inventory_verbose;
 }
 
+// Starts the record's block: its description, and the header the writer makes of it.
+void open_block(const DumpWriter& writer, const FoundRecord& record, const RecordSections& sections,
+                const GridSize& grid, std::shared_ptr<const GridGeometry> geometry,
+                DumpBlock& block) {
+  block.present = true;
+  block.record = DumpRecord{record.number, record.position, &sections, grid, std::move(geometry)};
+  writer.header(block.record, block.header);
+  writer.trailer(block.record, block.trailer);
+  block.record.sections = nullptr;  // the octets may be gone when the block is written
+}
+
 void print_listing(const RunOptions& options, std::FILE* out, const RecordSections& sections,
                    const FoundRecord& record, const GridSize& grid, const std::string& at_text) {
   const InventoryMode mode = options.inventory_mode;
@@ -131,23 +138,6 @@ void print_listing(const RunOptions& options, std::FILE* out, const RecordSectio
 
 }  // namespace
 
-void write_value_dump(const RunOptions& options, std::FILE* dump, const std::vector<float>& values,
-                      const GridSize& grid) {
-  switch (options.dump_format) {
-    case dump_binary:
-      write_binary_dump(dump, values.data(), grid, options.dump_headers, options.write_grid_size);
-      break;
-    case dump_ieee:
-      wrtieee(values.data(), grid.nxny, options.dump_headers, dump);
-      break;
-    case dump_text:
-      write_text_dump(dump, values.data(), grid, options.dump_headers);
-      break;
-    default:
-      break;
-  }
-}
-
 int status_after(int status, const RecordOutcome& outcome) {
   if (outcome.values_refused) return status_failure;
   if (outcome.grid_disagrees && status == status_ok) return status_grid_mismatch;
@@ -162,8 +152,10 @@ RecordNeed record_need(const RunOptions& options) {
   return options.dump_selection_active() ? RecordNeed::octets : RecordNeed::headers;
 }
 
-RecordOutcome work_on_record(const RunOptions& options, const FoundRecord& record,
-                             const RecordStreams& streams, std::vector<float>& values) {
+RecordOutcome work_on_record(const RunOptions& options, const DumpWriter* writer,
+                             const FoundRecord& record, const RecordStreams& streams,
+                             std::vector<float>& values, DumpBlock& block) {
+  block.clear();
   const SplitResult split = split_grib(record.view.octets, record.length, record.view.available);
   if (!split.ok) {
     fail(Failure::missing_end_section, split.found[0], split.found[1], split.found[2],
@@ -175,26 +167,24 @@ RecordOutcome work_on_record(const RunOptions& options, const FoundRecord& recor
   const GridSize grid = grid_size(sections, record.number, streams.report);
   report_grid_fault(grid, record.number);
   outcome.grid_disagrees = grid.disagrees;
-  GeometryOutcome geometry;
-  const bool dumps_csv = dumps_values(options) && options.dump_format == dump_csv;
-  if (dumps_csv || !options.at_places.empty()) {
-    geometry = record_geometry(sections, grid, record.number);
+  std::shared_ptr<const GridGeometry> geometry;
+  const bool dumps_coordinates = writer && writer->takes_coordinates();
+  if (dumps_coordinates || !options.at_places.empty()) {
+    geometry = std::make_shared<const GridGeometry>(record_geometry(sections, grid, record.number));
   }
   std::string at_text;
   if (!options.at_places.empty()) {
-    at_text = at_places_text(options, sections, grid, geometry.geometry, record.number, values);
+    at_text = at_places_text(options, sections, grid, *geometry, record.number, values);
   }
   print_listing(options, streams.out, sections, record, grid, at_text);
 
-  if (options.dump_selection_active() && options.dump_format == dump_grib) {
-    write_grib_copy(streams.dump, sections);
-    outcome.dumped = true;
+  if (writer && !writer->takes_values()) {
+    open_block(*writer, record, sections, grid, nullptr, block);
   }
   if (!needs_values(options)) return outcome;
 
   if (grid.nxny > max_grid_points) {
-    fail(Failure::grid_too_large, static_cast<long long>(record.number),
-         static_cast<long long>(grid.nxny));
+    fail(Failure::grid_too_large, record.number, grid.nxny);
   }
   DecodeOutcome decoded;
   try {
@@ -202,9 +192,9 @@ RecordOutcome work_on_record(const RunOptions& options, const FoundRecord& recor
   } catch (const std::bad_alloc&) {
     fail(Failure::memory_problems);
   }
-  const auto number = static_cast<long long>(record.number);
+  const std::int64_t number = record.number;
   if (decoded.kind == DecodeOutcome::Kind::malformed) {
-    fail(Failure::bad_data_section, number, decoded.problem.c_str());
+    fail(Failure::bad_data_section, number, decoded.problem);
   }
   if (options.inventory_mode > inventory_verbose) {
     if (decoded.ok()) {
@@ -215,21 +205,13 @@ RecordOutcome work_on_record(const RunOptions& options, const FoundRecord& recor
     }
   }
   if (!decoded.ok()) {
-    if (dumps_values(options)) fail(Failure::values_not_decoded, number, decoded.problem.c_str());
-    std::fputs(
-        failure_message(Failure::values_not_decoded, number, decoded.problem.c_str()).c_str(),
-        streams.report);
+    if (dumps_values(options)) fail(Failure::values_not_decoded, number, decoded.problem);
+    std::fputs(failure_message(Failure::values_not_decoded, number, decoded.problem).c_str(),
+               streams.report);
     outcome.values_refused = true;
-  } else if (dumps_values(options)) {
-    if (dumps_csv && streams.dump) {
-      write_csv_dump(streams.dump, values.data(), geometry.geometry, options.dump_headers);
-    } else if (dumps_csv) {
-      outcome.geometry = std::move(geometry.geometry);
-    } else if (streams.dump) {
-      write_value_dump(options, streams.dump, values, grid);
-    }
-    outcome.dumped = true;
-    outcome.grid = grid;
+  } else if (writer && writer->takes_values()) {
+    open_block(*writer, record, sections, grid, dumps_coordinates ? geometry : nullptr, block);
+    block.values = values.data();
   }
   if (options.inventory_mode > inventory_regular) end_verbose_block(streams.out);
   return outcome;
