@@ -7,7 +7,7 @@
 
 #include "dump/csv_dump.h"
 #include "dump/text_dump.h"
-#include "geometry/gaussian_latitudes.h"
+#include "decode/grid/gaussian_latitudes.h"
 #include "geometry/grid_geometry.h"
 #include "support/grib_builder.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/gaussian_latitudes.h"
+#include "decode/grid/gaussian_latitudes.h"
 #include "geometry/nearest_point.h"
 #include "geometry/pole_rotation.h"
 #include "support/grib_builder.h"

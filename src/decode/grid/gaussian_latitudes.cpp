@@ -1,4 +1,4 @@
-#include "geometry/gaussian_latitudes.h"
+#include "decode/grid/gaussian_latitudes.h"
 
 #include <algorithm>
 #include <cmath>
