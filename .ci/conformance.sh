@@ -3,7 +3,8 @@
 # against ecCodes' grib_get: date, parameter, level, grid size and type, minimum and maximum;
 # then every value of every record that is not simple grid-point packing, and of ecCodes'
 # re-encodings of simple records in the other packings, against ecCodes' values; then the
-# values of quasi-regular grids and the framing of records past 8 MiB; last, the bytes of
+# values of quasi-regular grids and the framing of records past 8 MiB; the coordinates of
+# -csv and the points of -at against ecCodes (and PROJ where ecCodes is wrong); last, the bytes of
 # -j 2, 3 and 8 against the sequential run.
 # usage: .ci/conformance.sh [path of the dovix binary, default build/dovix]
 set -euo pipefail
@@ -14,6 +15,7 @@ data=$shared_data
 
 need=()
 command -v grib_get >/dev/null || need+=(libeccodes-tools)
+command -v cs2cs >/dev/null || need+=(proj-bin)
 command -v python3 >/dev/null || need+=(python3)
 # The value comparison uses the system's Python, where python3-eccodes installs.
 /usr/bin/python3 -c "import eccodes, numpy" 2>/dev/null || need+=(python3-eccodes python3-numpy)
@@ -24,4 +26,5 @@ fi
 python3 conformance/compare_with_eccodes.py "$dovix" "$data"
 /usr/bin/python3 conformance/compare_values_with_eccodes.py "$dovix" "$data"
 /usr/bin/python3 conformance/compare_grids_and_framing.py "$dovix" "$data"
+/usr/bin/python3 conformance/compare_coordinates_with_eccodes.py "$dovix" "$data" 2>/dev/null
 bash .ci/parallel_identity.sh "$dovix" "$data"

@@ -1,5 +1,5 @@
 // Fuzzes a whole run over an arbitrary input file. The first octet picks the listing and
-// the dump (every inventory mode with every dump format, -ppos among them) and one or
+// the dump (every inventory mode with every dump format, -ppos, -csv and -at among them) and one or
 // three threads; the rest is the GRIB file, read as a pipe is (forward only) when its
 // length is odd.
 
@@ -25,6 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       {"-i", "-text", "-h"},
       {"-i", "-ieee"},
       {"-ppos"},
+      {"-d", "1", "-csv"},
+      {"-i", "-csv", "-nh"},
+      {"-at", "51.5,-0.1"},
+      {"-at", "-90,180", "-at", "0,0"},
   };
   const unsigned pick = data[0];
   // Under -i the records are picked by the positions the first records would have.
@@ -34,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const char* mode = modes[pick % 6]) args.push_back(mode);
   for (const std::string& a : dumps[(pick / 6) % dumps.size()]) args.push_back(a);
   args.push_back("-j");
-  args.push_back(pick / 54 % 2 == 0 ? "1" : "3");
+  args.push_back(pick / (6 * dumps.size()) % 2 == 0 ? "1" : "3");
   args.push_back("-o");
   args.push_back(null_sink);
   const bool forward_only = (size - 1) % 2 == 1;

@@ -257,9 +257,41 @@ int main(int argc, char** argv) {
   large_early.bds_length = 119;
   seeds.push_back(large_early.bytes());
 
+  // Grids with coordinates for -csv and -at: projections, a rotated grid, and bad values.
+  GribRecord lambert = small_latlon(4, 3, 8);
+  put_u8(*lambert.gds, 6, 3);
+  lambert.gds->resize(42);
+  put_u24(*lambert.gds, 1, 42);
+  put_u24(*lambert.gds, 21, 50000);
+  put_u24(*lambert.gds, 24, 50000);
+  put_signed24(*lambert.gds, 29, 40000);
+  put_signed24(*lambert.gds, 32, 40000);
+  seeds.push_back(lambert.bytes());
+  put_signed24(*lambert.gds, 32, -40000);  // Latin1 = -Latin2
+  seeds.push_back(lambert.bytes());
+  GribRecord mercator = lambert;
+  put_u8(*mercator.gds, 6, 1);
+  put_u24(*mercator.gds, 29, 0);  // Di 0
+  seeds.push_back(mercator.bytes());
+  GribRecord rotated = small_latlon(4, 3, 8);
+  put_u8(*rotated.gds, 6, 10);
+  rotated.gds->resize(42);
+  put_u24(*rotated.gds, 1, 42);
+  put_signed24(*rotated.gds, 33, -40000);
+  seeds.push_back(rotated.bytes());
+  GribRecord space = small_latlon(4, 4, 8);
+  put_u8(*space.gds, 6, 90);
+  space.gds->resize(44);
+  put_u24(*space.gds, 1, 44);
+  put_u24(*space.gds, 18, 4);
+  put_u24(*space.gds, 21, 4);
+  put_u24(*space.gds, 32, 6610700);
+  seeds.push_back(space.bytes());
+
   int n = 0;
   for (const Octets& seed : seeds) {
-    for (const int pick : {0, 9, 21, 33, 45}) {
+    // The last picks: -d 1 -csv, -i -csv -nh, -at and two -at with -s.
+    for (const int pick : {0, 9, 21, 33, 45, 54, 60, 66, 73}) {
       Octets file;
       file.reserve(seed.size() + 1);
       file.push_back(static_cast<std::uint8_t>(pick + n));
@@ -283,6 +315,8 @@ int main(int argc, char** argv) {
       command({"f", "-p", "16000", "-M", "-V"}, ""),
       command({"f", "-s", "-ppos", "-p", "15871"}, ""),
       command({"-v", "f", "g", "-mv", "-o"}, ""),
+      command({"f", "-at", "51.5,-0.1", "-s", "-at", "-90,540"}, ""),
+      command({"f", "-i", "-csv", "-at", "1e3,x"}, "1:0\n"),
   };
   n = 0;
   for (const std::string& l : lines) {

@@ -106,9 +106,10 @@ Plan scan_records(const RunOptions& options, InputReader& reader, std::FILE* lis
     auto found = grid_of_gds.find(gds);
     if (found == grid_of_gds.end()) {
       GridPlan grid_plan;
-      std::string why;
-      if (!plan_grid(sections, grid.nxny, grid_plan, why)) {
-        fail(Failure::netcdf_no_coordinates, number, why.c_str());
+      GridRefusal refusal;
+      if (!plan_grid(sections, grid.nxny, grid_plan, refusal)) {
+        fail(refusal.bad_values ? Failure::bad_grid_description : Failure::no_coordinates, number,
+             refusal.what);
       }
       found = grid_of_gds.emplace(gds, plan.grids.size()).first;
       plan.grids.push_back(std::move(grid_plan));

@@ -20,6 +20,12 @@ namespace {
 constexpr double radians = std::numbers::pi / 180.0;
 constexpr double infinite = std::numeric_limits<double>::infinity();
 
+// cos of a latitude, exactly 0 at a pole: every point of a pole row is then as near as
+// the others, and the lowest index wins rather than a rounding of cos 90.
+double cos_latitude(double degrees) {
+  return std::fabs(degrees) == 90.0 ? 0.0 : std::cos(degrees * radians);
+}
+
 double half_sine_squared(double degrees) {
   const double s = std::sin(degrees * radians / 2);
   return s * s;
@@ -48,10 +54,10 @@ struct RowTerm {
 std::vector<RowTerm> row_terms(const std::vector<double>& latitudes, double lat0) {
   std::vector<RowTerm> terms;
   terms.reserve(latitudes.size());
-  const double cos0 = std::cos(lat0 * radians);
+  const double cos0 = cos_latitude(lat0);
   for (std::size_t r = 0; r < latitudes.size(); ++r) {
-    terms.push_back({half_sine_squared(latitudes[r] - lat0),
-                     cos0 * std::cos(latitudes[r] * radians), static_cast<std::int64_t>(r)});
+    terms.push_back({half_sine_squared(latitudes[r] - lat0), cos0 * cos_latitude(latitudes[r]),
+                     static_cast<std::int64_t>(r)});
   }
   std::stable_sort(terms.begin(), terms.end(),
                    [](const RowTerm& x, const RowTerm& y) { return x.a < y.a; });
@@ -94,7 +100,7 @@ std::int64_t nearest_anywhere(const GridGeometry& g, double lat0, double lon0) {
   constexpr std::int64_t piece = 4096;
   std::vector<double> lat(piece);
   std::vector<double> lon(piece);
-  const double cos0 = std::cos(lat0 * radians);
+  const double cos0 = cos_latitude(lat0);
   Best best;
   for (std::int64_t first = 0; first < g.points; first += piece) {
     const std::int64_t count = std::min(piece, g.points - first);
@@ -102,10 +108,10 @@ std::int64_t nearest_anywhere(const GridGeometry& g, double lat0, double lon0) {
     for (std::int64_t k = 0; k < count; ++k) {
       const double phi = lat[static_cast<std::size_t>(k)];
       if (std::isnan(phi)) continue;  // off the disk of a space view
-      best.offer(half_sine_squared(phi - lat0) +
-                     cos0 * std::cos(phi * radians) *
-                         half_sine_squared(lon[static_cast<std::size_t>(k)] - lon0),
-                 first + k);
+      best.offer(
+          half_sine_squared(phi - lat0) +
+              cos0 * cos_latitude(phi) * half_sine_squared(lon[static_cast<std::size_t>(k)] - lon0),
+          first + k);
     }
   }
   return best.index;

@@ -12,8 +12,9 @@ constexpr double radians = std::numbers::pi / 180.0;
 
 // Into (-180, 180].
 double half_turn(double lon) {
-  while (lon > 180.0) lon -= 360.0;
-  while (lon <= -180.0) lon += 360.0;
+  lon = std::fmod(lon, 360.0);
+  if (lon > 180.0) lon -= 360.0;
+  if (lon <= -180.0) lon += 360.0;
   return lon;
 }
 

@@ -41,15 +41,18 @@ double latitude_of_t(const Earth& earth, double t) {
 
 // Into [0, 360], as ecCodes reports projected longitudes.
 double whole_turn(double lon) {
-  while (lon < 0) lon += 360.0;
-  while (lon > 360.0) lon -= 360.0;
+  if (lon < 0 || lon > 360.0) {
+    lon = std::fmod(lon, 360.0);
+    if (lon < 0) lon += 360.0;
+  }
   return lon;
 }
 
 // Into [-180, 180).
 double half_turn(double lon) {
-  while (lon >= 180.0) lon -= 360.0;
-  while (lon < -180.0) lon += 360.0;
+  lon = std::fmod(lon, 360.0);
+  if (lon >= 180.0) lon -= 360.0;
+  if (lon < -180.0) lon += 360.0;
   return lon;
 }
 

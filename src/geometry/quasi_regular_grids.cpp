@@ -2,7 +2,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "geometry/gaussian_latitudes.h"
+#include "decode/grid/gaussian_latitudes.h"
+#include "decode/grid/reduced_gaussian.h"
 #include "geometry/geometry_builders.h"
 #include "grib/fields/gds_fields.h"
 #include "grib/fields/pl_list.h"
@@ -119,18 +120,12 @@ GeometryOutcome quasi_regular_gaussian(const unsigned char* gds, std::int64_t gd
   const std::int64_t circles = static_cast<std::int64_t>(gauss.size());
   const std::int64_t nj = gds_ny(gds);
   const int la1 = gds_first_latitude(gds);
-  const int la2 = gds_last_latitude(gds);
   const int lo1 = gds_first_longitude(gds);
   const int lo2 = gds_last_longitude(gds);
   const bool j_positive = (gds_scanning_mode(gds) & scan_j_positive) != 0;
 
-  // ecCodes' test of a global grid.
-  const double spacing = gauss[0] - gauss[1];
-  const double delta = 360.0 / static_cast<double>(pl.longest);
-  const bool global = std::fabs(la1 / 1000.0 - gauss[0]) < spacing &&
-                      std::fabs(la2 / 1000.0 + gauss[0]) < spacing && lo1 == 0 &&
-                      std::fabs(lo2 / 1000.0 - (360.0 - delta)) <= delta + 0.001 &&
-                      pl.sum == values && nj == circles;
+  const bool global =
+      reduced_gaussian_global(gds, gds_pl_list(gds, gds_length), values) && nj == circles;
 
   GridGeometry& g = out.geometry;
   g.layout = GeometryLayout::rows;
@@ -156,21 +151,17 @@ GeometryOutcome quasi_regular_gaussian(const unsigned char* gds, std::int64_t gd
   if (k0 < 0) return bad_grid("La1 is no Gaussian latitude of N " + std::to_string(n));
   const std::int64_t last = j_positive ? k0 - (nj - 1) : k0 + (nj - 1);
   if (last < 0 || last >= circles) return bad_grid("the rows run past the pole");
-  std::int64_t west = lo1 < 0 ? lo1 + 360000 : lo1;
-  std::int64_t east = lo2 < 0 ? lo2 + 360000 : lo2;
-  while (east < west) east += 360000;
   std::int64_t start = 0;
   for (std::int64_t j = 0; j < nj; ++j) {
     const std::int64_t p = pl.points[static_cast<std::size_t>(j)];
+    const SubareaRow span = subarea_row(p, lo1, lo2);
     GeometryRow row;
     row.start = start;
+    row.count = span.count;
     row.latitude = gauss[static_cast<std::size_t>(j_positive ? k0 - j : k0 + j)];
     if (p > 0) {
-      // First and last points inside: ceil(W p / 360000) and floor(E p / 360000), exactly.
-      const std::int64_t a = (west * p + 359999) / 360000;
-      const std::int64_t b = east * p / 360000;
-      row.count = b < a ? 0 : std::min(p, b - a + 1);
-      row.first = static_cast<double>(a * 360) / static_cast<double>(p);
+      // ecCodes forms the first longitude as the double of the exact a * 360 / p.
+      row.first = static_cast<double>(span.first * 360) / static_cast<double>(p);
       row.step = 360.0 / static_cast<double>(p);
     }
     g.rows.push_back(row);

@@ -1,7 +1,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "geometry/gaussian_latitudes.h"
+#include "decode/grid/gaussian_latitudes.h"
 #include "geometry/geometry_builders.h"
 #include "grib/fields/gds_fields.h"
 #include "grib/fields/pl_list.h"

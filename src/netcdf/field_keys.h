@@ -24,7 +24,7 @@ struct FieldKeys {
   std::string cf_name;  // empty where the parameter has no CF standard name
   std::string type_of_level;
   std::int64_t level = 0;  // -1 where MISSING
-  std::string step_type;  // instant, accum, avg, max, ...
+  std::string step_type;   // instant, accum, avg, max, ...
   std::string packing_type;
   std::int64_t reference_time = 0;
   std::optional<std::int64_t> valid_time;  // none where the step has no defined end

@@ -1,7 +1,5 @@
 #include "netcdf/grid_plan.h"
 
-#include <cmath>
-
 #include "geometry/grid_geometry.h"
 #include "grib/fields/gds_fields.h"
 
@@ -119,16 +117,16 @@ void add_rotation(const GridGeometry& g, GridPlan& plan) {
 }  // namespace
 
 bool plan_grid(const RecordSections& sections, std::int64_t values, GridPlan& plan,
-               std::string& why) {
+               GridRefusal& refusal) {
   plan = GridPlan{};
   if (!sections.gds) {
-    why = "a record without a GDS";
+    refusal = {false, "a record without a GDS"};
     return false;
   }
   const unsigned char* gds = sections.gds;
   const GeometryOutcome outcome = grid_geometry(gds, sections.gds_length, values);
   if (outcome.fault != GeometryFault::none) {
-    why = outcome.what;
+    refusal = {outcome.fault == GeometryFault::bad_grid, outcome.what};
     return false;
   }
   const GridGeometry& g = outcome.geometry;
@@ -154,11 +152,11 @@ bool plan_grid(const RecordSections& sections, std::int64_t values, GridPlan& pl
   if (g.layout == GeometryLayout::separable) {
     add_rotation(g, plan);
   } else if (!add_projection(gds, g, plan)) {
-    why = space_view_text;
+    refusal = {false, space_view_text};
     return false;
   }
   coordinates_in_rows(g, plan);
-  return std::isfinite(plan.latitudes.empty() ? 0.0 : plan.latitudes[0]);
+  return true;
 }
 
 }  // namespace dovix

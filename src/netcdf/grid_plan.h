@@ -42,11 +42,17 @@ struct GridPlan {
   std::vector<MappingAttribute> mapping;  // grid_mapping_name first
 };
 
+// Why a grid has no plan: no coordinates (no GDS, spherical harmonics, a space view, ...)
+// or GDS values that place no point; `what` names the grid or the value.
+struct GridRefusal {
+  bool bad_values = false;
+  std::string what;
+};
+
 // The plan of the grid of the record `sections` holds, for `values` points (the grid
-// check's count), from its geometry. False with `why` (the grid, as "no coordinates for
-// GRID" names it) where the geometry gives no coordinates (no GDS, spherical harmonics,
-// a space view, bad GDS values). Reads no GDS octet past gds_length.
+// check's count), from its geometry; false with `refusal` where there is none. Reads no
+// GDS octet past gds_length.
 bool plan_grid(const RecordSections& sections, std::int64_t values, GridPlan& plan,
-               std::string& why);
+               GridRefusal& refusal);
 
 }  // namespace dovix

@@ -150,8 +150,8 @@ void use_forecast_axes(const std::vector<LayoutRecord>& records, Draft& draft) {
 
 bool same_time_axis(const TimeAxis& a, const TimeAxis& b) {
   return a.valid == b.valid && a.mixed == b.mixed && a.forecast == b.forecast &&
-         a.by_member == b.by_member &&
-         a.reference == b.reference && a.step == b.step && a.member_values == b.member_values;
+         a.by_member == b.by_member && a.reference == b.reference && a.step == b.step &&
+         a.member_values == b.member_values;
 }
 
 std::size_t share_time(std::vector<TimeAxis>& axes, const TimeAxis& axis) {

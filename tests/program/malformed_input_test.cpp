@@ -321,6 +321,19 @@ TEST(MalformedInput, EachCaseGetsItsMessageAndStatus) {
       EXPECT_EQ(t.err, found ? c.err : "missing GRIB record(s)\n");
       EXPECT_EQ(t.status, found ? c.status : 8);
     }
+
+    // Coordinates too: a record that ends the run has written nothing of itself.
+    for (const std::vector<std::string>& coordinates :
+         {std::vector<std::string>{"-d", "1", "-csv"}, {"-d", "1", "-at", "45,10"}}) {
+      std::vector<std::string> args = {path, "-o", dir.file("d")};
+      args.insert(args.end(), coordinates.begin(), coordinates.end());
+      const ProgramResult g = run_dovix(args);
+      EXPECT_TRUE(g.status == 0 || g.status == 8 || g.status == 15) << g.status;
+      if (g.status == 8) {
+        EXPECT_NE(g.err, "");
+        EXPECT_TRUE(read_file(dir.file("d")).empty());
+      }
+    }
   }
 }
 
