@@ -283,6 +283,8 @@ int main(int argc, char** argv) {
       command({"f", "-p", "16000", "-M", "-V"}, ""),
       command({"f", "-s", "-ppos", "-p", "15871"}, ""),
       command({"-v", "f", "g", "-mv", "-o"}, ""),
+      command({"f", "-json", "-names", "-i"}, "2:0\n1:0\n"),
+      command({"f", "-names", "-v", "-d", "1", "-json"}, ""),
   };
   n = 0;
   for (const std::string& l : lines) {

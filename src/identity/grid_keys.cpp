@@ -151,7 +151,7 @@ void add_last_point(RecordKeys& keys, const unsigned char* gds) {
   keys.add_real("longitudeOfLastGridPointInDegrees", degrees(gds_last_longitude(gds)));
 }
 
-void add_optional_count(RecordKeys& keys, const char* name, int value) {
+void add_optional_count(RecordKeys& keys, std::string_view name, int value) {
   if (value == all_ones16) {
     keys.add_missing(name);
   } else {
