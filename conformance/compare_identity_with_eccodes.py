@@ -5,7 +5,8 @@ For each GRIB file under the folders: every -json line must parse as JSON; each 
 both read (matched by byte offset) must give, key by key, what ecCodes gives: the same value
 and type, null where ecCodes reports MISSING, and the key left out where ecCodes does not
 define it or has no value for it. Keys ecCodes defines that dovix leaves out count as well,
-for the keys of the listing. Then -names: the name field of `-s -names` must be ecCodes'
+for the keys of the listing. Records that ecCodes finds past the reach of dovix's search
+(after long junk) are listed through -i at ecCodes' offsets and compared too. Then -names: the name field of `-s -names` must be ecCodes'
 shortName for records of table versions 128 and up that ecCodes names, and today's name
 otherwise. ecCodes runs one file per process (it caches level-type tables across files).
 
@@ -136,6 +137,19 @@ def compare_file(dovix, path):
         return problems, notes, counts
     theirs = [r for r in theirs if "error" not in r]
     by_offset = {r["offset"]: r for r in theirs}
+    # Records the scan does not reach (past the search's reach of junk) are listed through
+    # -i at the offsets ecCodes gives, numbered after the scan's.
+    found = {r["offset"] for r in ours}
+    unreached = [o for o in sorted(by_offset) if o not in found]
+    if unreached:
+        listing = "".join(f"{len(ours) + i + 1}:{o}\n" for i, o in enumerate(unreached))
+        _, more, _ = run([dovix, path, "-json", "-i", "-grib", "-o", os.devnull],
+                         stdin=listing.encode())
+        for line in more.decode("utf-8").splitlines():
+            rec = json.loads(line)
+            if rec["offset"] in unreached:
+                notes.append(f"{path}: record at {rec['offset']} beyond the scan's reach, listed by -i")
+                ours.append(rec)
     ecc_by_record = {}
     for rec in ours:
         ecc = by_offset.get(rec["offset"])
