@@ -142,7 +142,11 @@ def main():
             first = extras_of(extra)
             w(f"  {{{f_index}, {table}, {parameter}, {position}, {count}, {len(extra)}, {first}, {c_string(value)}}},")
         w("};")
-        w(f"const std::span<const ConceptEntry> {concept}_concept{{{concept}_entries}};")
+        wildcards = 0
+        for f_index, table, parameter, *_ in rows:
+            if table < 0 or parameter < 0:
+                wildcards |= 1 << f_index
+        w(f"const Concept {concept}_concept{{{concept}_entries, 0x{wildcards:x}u}};")
         w("")
 
     w("const Condition concept_conditions_array[] = {")

@@ -317,6 +317,8 @@ int main(int argc, char** argv) {
       command({"-v", "f", "g", "-mv", "-o"}, ""),
       command({"f", "-at", "51.5,-0.1", "-s", "-at", "-90,540"}, ""),
       command({"f", "-i", "-csv", "-at", "1e3,x"}, "1:0\n"),
+      command({"f", "-json", "-names", "-i"}, "2:0\n1:0\n"),
+      command({"f", "-names", "-v", "-d", "1", "-json"}, ""),
   };
   n = 0;
   for (const std::string& l : lines) {

@@ -1,6 +1,8 @@
 #include "identity/concept_match.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <tuple>
 
@@ -45,42 +47,54 @@ bool matches(const ConceptEntry& entry, const MatchKeys& keys) {
   return true;
 }
 
-auto sort_key(const ConceptEntry& e) {
-  return std::make_tuple(int{e.folder}, int{e.table}, int{e.parameter});
+// (folder, table, parameter) in one number that sorts as the tuple does (-1 first).
+std::uint32_t sort_key(int folder, int table, int parameter) {
+  return static_cast<std::uint32_t>(folder) << 20 | static_cast<std::uint32_t>(table + 1) << 10 |
+         static_cast<std::uint32_t>(parameter + 1);
+}
+
+std::uint32_t sort_key(const ConceptEntry& e) {
+  return sort_key(e.folder, e.table, e.parameter);
 }
 
 // The entries of `folder` that can match a record of this table and parameter: those
-// that test both, either or neither of them.
+// that test both and, in the few folders that have them, those that test one or neither.
 template <class Visit>
-void visit_candidates(std::span<const ConceptEntry> entries, int folder, const MatchKeys& keys,
+void visit_candidates(const tables::Concept& concept_entries, int folder, const MatchKeys& keys,
                       const Visit& visit) {
-  const int tables_to_try[] = {-1, keys.table2Version};
-  const int parameters_to_try[] = {-1, keys.indicatorOfParameter};
-  for (const int table : tables_to_try) {
-    for (const int parameter : parameters_to_try) {
-      const auto wanted = std::make_tuple(folder, table, parameter);
-      const auto range = std::equal_range(
-          entries.begin(), entries.end(), wanted, [](const auto& a, const auto& b) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(a)>, ConceptEntry>) {
-              return sort_key(a) < b;
-            } else {
-              return a < sort_key(b);
-            }
-          });
-      for (auto it = range.first; it != range.second; ++it) visit(*it);
-    }
+  const std::span<const ConceptEntry> entries = concept_entries.entries;
+  auto visit_range = [&](int table, int parameter) {
+    const std::uint32_t wanted = sort_key(folder, table, parameter);
+    auto it = std::lower_bound(
+        entries.begin(), entries.end(), wanted,
+        [](const ConceptEntry& e, std::uint32_t key) { return sort_key(e) < key; });
+    for (; it != entries.end() && sort_key(*it) == wanted; ++it) visit(*it);
+  };
+  visit_range(keys.table2Version, keys.indicatorOfParameter);
+  if (concept_entries.wildcard_folders & (1u << folder)) {
+    visit_range(-1, -1);
+    visit_range(-1, keys.indicatorOfParameter);
+    visit_range(keys.table2Version, -1);
   }
 }
 
 }  // namespace
 
 int concept_folder_of_centre(int centre) {
-  const char* name = centre_abbreviation_or_null(centre);
-  if (!name) return 0;
-  for (std::size_t i = 1; i < tables::concept_folders.size(); ++i) {
-    if (std::strcmp(tables::concept_folders[i], name) == 0) return static_cast<int>(i);
-  }
-  return 0;
+  // Worked out once: the centre's abbreviation against the folder names.
+  static const std::array<std::uint8_t, 256> folders = [] {
+    std::array<std::uint8_t, 256> by_centre{};
+    for (int c = 0; c < 256; ++c) {
+      const char* name = centre_abbreviation_or_null(c);
+      for (std::size_t i = 1; name && i < tables::concept_folders.size(); ++i) {
+        if (std::strcmp(tables::concept_folders[i], name) == 0) {
+          by_centre[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(i);
+        }
+      }
+    }
+    return by_centre;
+  }();
+  return centre >= 0 && centre < 256 ? folders[static_cast<std::size_t>(centre)] : 0;
 }
 
 int ecmwf_concept_folder() {
@@ -88,7 +102,7 @@ int ecmwf_concept_folder() {
   return folder;
 }
 
-const ConceptEntry* match_concept(std::span<const ConceptEntry> entries, int folder,
+const ConceptEntry* match_concept(const tables::Concept& entries, int folder,
                                   const MatchKeys& keys) {
   const ConceptEntry* best = nullptr;
   // Candidates are ranked by (conditions, list order); the master comes after the folder.
@@ -107,7 +121,7 @@ const ConceptEntry* match_concept(std::span<const ConceptEntry> entries, int fol
   return best;
 }
 
-const ConceptEntry* match_concept_with_fallback(std::span<const ConceptEntry> entries,
+const ConceptEntry* match_concept_with_fallback(const tables::Concept& entries,
                                                 const MatchKeys& keys) {
   const ConceptEntry* entry = match_concept(entries, concept_folder_of_centre(keys.centre), keys);
   return entry ? entry : match_concept(entries, ecmwf_concept_folder(), keys);

@@ -29,12 +29,12 @@ int ecmwf_concept_folder();
 // those of `folder` in file order, then those of the master; an entry matches when every
 // condition holds; of the entries with the most conditions the last candidate wins. Null
 // when none matches.
-const tables::ConceptEntry* match_concept(std::span<const tables::ConceptEntry> concept_entries,
-                                          int folder, const MatchKeys& keys);
+const tables::ConceptEntry* match_concept(const tables::Concept& concept_entries, int folder,
+                                          const MatchKeys& keys);
 
 // match_concept for the centre's folder, then (nothing matching) for ECMWF's, as the
 // parameter and level-type concepts are chosen.
-const tables::ConceptEntry* match_concept_with_fallback(
-    std::span<const tables::ConceptEntry> concept_entries, const MatchKeys& keys);
+const tables::ConceptEntry* match_concept_with_fallback(const tables::Concept& concept_entries,
+                                                        const MatchKeys& keys);
 
 }  // namespace dovix

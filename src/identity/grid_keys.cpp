@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <optional>
 
 #include "decode/bitmap/bitmap.h"
@@ -151,7 +152,7 @@ void add_last_point(RecordKeys& keys, const unsigned char* gds) {
   keys.add_real("longitudeOfLastGridPointInDegrees", degrees(gds_last_longitude(gds)));
 }
 
-void add_optional_count(RecordKeys& keys, const char* name, int value) {
+void add_optional_count(RecordKeys& keys, std::string_view name, int value) {
   if (value == all_ones16) {
     keys.add_missing(name);
   } else {
@@ -275,7 +276,9 @@ void add_catalogue_grid(RecordKeys& keys, const tables::CatalogueGrid& grid) {
 // The number of data values of a Gaussian grid, which replaces a point count that
 // disagrees with it; -1 when there is none to compare.
 std::int64_t data_values(const RecordSections& sections) {
-  if (sections.bms) return (sections.bms_length - 6) * 8 - bms_unused_bits(sections.bms);
+  if (sections.bms) {
+    return std::max<std::int64_t>(0, (sections.bms_length - 6) * 8 - bms_unused_bits(sections.bms));
+  }
   if (bds_bits_per_value(sections.bds) == 0) return -1;
   return coded_values(sections, -1);
 }
@@ -300,8 +303,9 @@ PointCounts point_counts(const RecordSections& sections) {
     return counts;
   }
   const bool gaussian = gds_gaussian_layout(t);
-  if (pl_present(sections) && (gaussian || t == grid_latlon)) {
-    const PlList pl = gds_pl_list(gds, sections.gds_length);
+  const PlList pl = gds_pl_list(gds, sections.gds_length);
+  // Only a list that the GDS holds is summed, whatever its length says.
+  if (pl_present(sections) && gds_quasi_regular(gds) && pl.fits && (gaussian || t == grid_latlon)) {
     counts.points = gaussian ? quasi_regular_points(sections, coded_value_count(sections)).points
                              : pl_sum(gds, pl);
   } else {
@@ -315,7 +319,7 @@ PointCounts point_counts(const RecordSections& sections) {
   if (sections.bms) {
     const unsigned char* bits = bms_bits(sections.bms);
     counts.values = counts.points - missing_points(bits, counts.points, sections.record_end);
-    const std::int64_t all_bits = (sections.bms_length - 6) * 8;
+    const std::int64_t all_bits = std::max<std::int64_t>(0, (sections.bms_length - 6) * 8);
     counts.missing =
         missing_points(bits, all_bits, sections.record_end) - bms_unused_bits(sections.bms);
   }

@@ -27,20 +27,35 @@ MatchKeys match_keys(const unsigned char* pds, std::string_view step_type);
 
 // The parameter as ecCodes names it from its concept files: the centre's own and the
 // master, then ECMWF's and the master. A parameter no entry names is paramId 0 and
-// "unknown". The texts are the tables' own; cfName and cfVarName are "unknown" where no
-// entry gives one.
+// "unknown". The texts are the tables' own and end in a NUL.
 struct ParameterIdentity {
   std::int64_t paramId = 0;
   std::string_view shortName = "unknown";
   std::string_view name = "unknown";
   std::string_view units = "unknown";
-  std::string_view cfName = "unknown";
-  std::string_view cfVarName = "unknown";
 };
 ParameterIdentity parameter_identity(const MatchKeys& keys);
 ParameterIdentity parameter_identity(const unsigned char* pds);
 
+// The CF names of the parameter by the same rule (only the master and a few centres'
+// folders have them); "unknown" where no entry gives one.
+struct CfNames {
+  std::string_view cfName = "unknown";
+  std::string_view cfVarName = "unknown";
+};
+CfNames cf_names(const unsigned char* pds);
+
 // The typeOfLevel concept, "unknown" when no entry matches.
 std::string_view type_of_level(const MatchKeys& keys);
+
+// The three concepts of a record at once, as the listings need them. They depend only on
+// PDS octets 4, 5, 9-12 and 21, and each thread keeps the answers for a few hundred of
+// those: the records of a file repeat a few parameters and levels.
+struct RecordNames {
+  std::string_view stepType;  // empty: none matches
+  ParameterIdentity parameter;
+  std::string_view typeOfLevel;
+};
+const RecordNames& record_names(const unsigned char* pds);
 
 }  // namespace dovix

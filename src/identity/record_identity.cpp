@@ -17,7 +17,7 @@ namespace dovix {
 
 namespace {
 
-void add_name_or_decimal(RecordKeys& keys, const char* key, const char* name, int code) {
+void add_name_or_decimal(RecordKeys& keys, std::string_view key, const char* name, int code) {
   if (name) {
     keys.add_text(key, name);
   } else {
@@ -25,7 +25,7 @@ void add_name_or_decimal(RecordKeys& keys, const char* key, const char* name, in
   }
 }
 
-void add_level(RecordKeys& keys, const char* key, const std::optional<int>& value) {
+void add_level(RecordKeys& keys, std::string_view key, const std::optional<int>& value) {
   if (value) {
     keys.add_integer(key, *value);
   } else {
@@ -107,7 +107,7 @@ void add_time_keys(RecordKeys& keys, const unsigned char* pds, std::string_view 
   }
 }
 
-void add_optional(RecordKeys& keys, const char* key, const std::optional<int>& value) {
+void add_optional(RecordKeys& keys, std::string_view key, const std::optional<int>& value) {
   if (value) keys.add_integer(key, *value);
 }
 
@@ -158,9 +158,9 @@ void record_identity(const RecordSections& sections, std::int64_t record, std::i
   keys.add_integer("table2Version", pds[3]);
   keys.add_integer("indicatorOfParameter", pds_parameter(pds));
 
-  const std::string_view step_type = step_type_of(pds);
-  const MatchKeys match = match_keys(pds, step_type);
-  const ParameterIdentity parameter = parameter_identity(match);
+  const RecordNames& names = record_names(pds);
+  const std::string_view step_type = names.stepType;
+  const ParameterIdentity& parameter = names.parameter;
   keys.add_integer("paramId", parameter.paramId);
   keys.add_text("shortName", parameter.shortName);
   keys.add_text("name", parameter.name);
@@ -171,7 +171,7 @@ void record_identity(const RecordSections& sections, std::int64_t record, std::i
   const RecordLevel level = record_level(pds);
   add_name_or_decimal(keys, "indicatorOfTypeOfLevel",
                       level_type_abbreviation_or_null(centre, level.type), level.type);
-  keys.add_text("typeOfLevel", type_of_level(match));
+  keys.add_text("typeOfLevel", names.typeOfLevel);
   add_level(keys, "level", level.level);
   add_level(keys, "topLevel", level.top);
   add_level(keys, "bottomLevel", level.bottom);

@@ -7,7 +7,7 @@
 
 // What a record is, in ecCodes' keys: the parameter named from the record's own tables
 // (paramId, shortName, name, units; cfName and cfVarName
-// through parameter_identity), its level (indicatorOfTypeOfLevel,
+// through cf_names of parameter_identity.h), its level (indicatorOfTypeOfLevel,
 // typeOfLevel, level, topLevel, bottomLevel), its times (dataDate, dataTime, stepType,
 // stepUnits, stepRange, startStep, endStep, validityDate, validityTime), the local
 // extension of ECMWF (localDefinitionNumber, marsClass, marsType, marsStream,

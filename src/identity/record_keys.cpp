@@ -6,7 +6,7 @@
 
 namespace dovix {
 
-void RecordKeys::add_own_text(const char* name, std::string_view text) {
+void RecordKeys::add_own_text(std::string_view name, std::string_view text) {
   // Eight texts at most are made for a record; a ninth would be a programming error, and
   // takes the last slot again rather than write past the array.
   auto& slot = owned_[std::min(owned_used_, owned_slots - 1)];
@@ -16,7 +16,7 @@ void RecordKeys::add_own_text(const char* name, std::string_view text) {
   add_text(name, std::string_view(slot.data(), n));
 }
 
-void RecordKeys::add_decimal_text(const char* name, std::int64_t value) {
+void RecordKeys::add_decimal_text(std::string_view name, std::int64_t value) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
   add_own_text(name, std::string_view(digits, static_cast<std::size_t>(end - digits)));

@@ -11,7 +11,7 @@ namespace dovix {
 // a string, or MISSING (every bit of a field that can be missing is 1).
 struct Key {
   enum class Type : std::uint8_t { integer, real, text, missing };
-  const char* name = "";
+  std::string_view name;
   Type type = Type::missing;
   std::int64_t integer = 0;
   double real = 0;
@@ -31,19 +31,19 @@ class RecordKeys {
     keys_.clear();
     owned_used_ = 0;
   }
-  void add_integer(const char* name, std::int64_t value) {
+  void add_integer(std::string_view name, std::int64_t value) {
     keys_.push_back({name, Key::Type::integer, value, 0, {}});
   }
-  void add_real(const char* name, double value) {
+  void add_real(std::string_view name, double value) {
     keys_.push_back({name, Key::Type::real, 0, value, {}});
   }
-  void add_text(const char* name, std::string_view table_text) {
+  void add_text(std::string_view name, std::string_view table_text) {
     keys_.push_back({name, Key::Type::text, 0, 0, table_text});
   }
-  void add_missing(const char* name) { keys_.push_back({name, Key::Type::missing, 0, 0, {}}); }
+  void add_missing(std::string_view name) { keys_.push_back({name, Key::Type::missing, 0, 0, {}}); }
   // A text made for this record: copied (cut to 47 octets) into the RecordKeys.
-  void add_own_text(const char* name, std::string_view text);
-  void add_decimal_text(const char* name, std::int64_t value);
+  void add_own_text(std::string_view name, std::string_view text);
+  void add_decimal_text(std::string_view name, std::int64_t value);
 
   const std::vector<Key>& keys() const { return keys_; }
   // The key of that name, or null when the record does not define it.

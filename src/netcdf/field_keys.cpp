@@ -28,7 +28,7 @@ FieldKeys field_keys(const RecordSections& sections) {
   field.short_name = keys.text("shortName");
   field.name = keys.text("name");
   field.units = keys.text("units");
-  const std::string_view cf_name = parameter_identity(pds).cfName;
+  const std::string_view cf_name = cf_names(pds).cfName;
   if (cf_name != "unknown") field.cf_name = cf_name;
   field.type_of_level = keys.text("typeOfLevel");
   // A MISSING level (all bits 1) is -1 on the level axis.

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The layers of src/: the decoder folders never include the driver, geometry/ includes only
-grib/ and decode/, and no two source
+grib/ and decode/, identity/ includes only grib/, decode/ and itself, and no two source
 files (a header and its .cpp taken as one module) include each other, even through others."""
 import pathlib
 import re
@@ -21,6 +21,9 @@ for path in sorted(src.rglob("*")):
             problems.append(f"{rel} includes {target}")
         # Coordinates sit below the listings and the dumps: they read the GDS only.
         if rel.startswith("geometry/") and target.split("/")[0] not in ("grib", "decode", "geometry"):
+            problems.append(f"{rel} includes {target}")
+        # The record identity sits below the listings and the dumps.
+        if rel.startswith("identity/") and target.split("/")[0] not in ("grib", "decode", "identity"):
             problems.append(f"{rel} includes {target}")
         dep = target.rsplit(".", 1)[0]
         if dep != module:

@@ -7644,7 +7644,7 @@ const ConceptEntry paramId_entries[] = {
   {14, 254, 254, 225, 2, 0, 0, "300254"},
   {14, 254, 255, 226, 2, 0, 0, "300255"},
 };
-const std::span<const ConceptEntry> paramId_concept{paramId_entries};
+const Concept paramId_concept{paramId_entries, 0x2u};
 
 const ConceptEntry shortName_entries[] = {
   {0, 1, 1, 273, 2, 0, 0, "pres"},
@@ -15362,7 +15362,7 @@ const ConceptEntry shortName_entries[] = {
   {14, 254, 254, 225, 2, 0, 0, "vtmt"},
   {14, 254, 255, 226, 2, 0, 0, "uvmt"},
 };
-const std::span<const ConceptEntry> shortName_concept{shortName_entries};
+const Concept shortName_concept{shortName_entries, 0x2u};
 
 const ConceptEntry name_entries[] = {
   {0, 1, 1, 273, 2, 0, 0, "Pressure"},
@@ -23080,7 +23080,7 @@ const ConceptEntry name_entries[] = {
   {14, 254, 254, 225, 2, 0, 0, "Time mean vorticity"},
   {14, 254, 255, 226, 2, 0, 0, "Time mean zonal wind (u)"},
 };
-const std::span<const ConceptEntry> name_concept{name_entries};
+const Concept name_concept{name_entries, 0x2u};
 
 const ConceptEntry units_entries[] = {
   {0, 1, 1, 273, 2, 0, 0, "Pa"},
@@ -30798,7 +30798,7 @@ const ConceptEntry units_entries[] = {
   {14, 254, 254, 225, 2, 0, 0, "s**-1"},
   {14, 254, 255, 226, 2, 0, 0, "m s**-1"},
 };
-const std::span<const ConceptEntry> units_concept{units_entries};
+const Concept units_concept{units_entries, 0x2u};
 
 const ConceptEntry cfName_entries[] = {
   {0, 1, 1, 51, 3, 1, 0, "surface_air_pressure"},
@@ -31079,7 +31079,7 @@ const ConceptEntry cfName_entries[] = {
   {3, 218, 48, 178, 2, 0, 0, "atmosphere_mass_content_of_propene"},
   {3, 218, 49, 179, 2, 0, 0, "atmosphere_mass_content_of_terpenes"},
 };
-const std::span<const ConceptEntry> cfName_concept{cfName_entries};
+const Concept cfName_concept{cfName_entries, 0x0u};
 
 const ConceptEntry cfVarName_entries[] = {
   {0, 1, 1, 273, 2, 0, 0, "pres"},
@@ -35561,7 +35561,7 @@ const ConceptEntry cfVarName_entries[] = {
   {13, 200, 252, 95, 2, 0, 0, "tovg"},
   {13, 200, 253, 94, 2, 0, 0, "lrgmrhbl"},
 };
-const std::span<const ConceptEntry> cfVarName_concept{cfVarName_entries};
+const Concept cfVarName_concept{cfVarName_entries, 0x0u};
 
 const ConceptEntry typeOfLevel_entries[] = {
   {0, -1, -1, 0, 1, 1, 0, "surface"},
@@ -35764,7 +35764,7 @@ const ConceptEntry typeOfLevel_entries[] = {
   {13, -1, -1, 36, 1, 1, 159, "subSurface"},
   {13, -1, -1, 37, 1, 1, 169, "threeLayers"},
 };
-const std::span<const ConceptEntry> typeOfLevel_concept{typeOfLevel_entries};
+const Concept typeOfLevel_concept{typeOfLevel_entries, 0x2259u};
 
 const ConceptEntry stepType_entries[] = {
   {0, -1, -1, 0, 1, 1, 83, "instant"},
@@ -35945,7 +35945,7 @@ const ConceptEntry stepType_entries[] = {
   {13, -1, -1, 14, 1, 1, 566, "varad"},
   {13, -1, -1, 15, 1, 1, 567, "varins"},
 };
-const std::span<const ConceptEntry> stepType_concept{stepType_entries};
+const Concept stepType_concept{stepType_entries, 0x2019u};
 
 const Condition concept_conditions_array[] = {
   {ConditionKey::indicatorOfTypeOfLevel, 1, nullptr},

@@ -46,6 +46,13 @@ struct ConceptEntry {
   const char* value;
 };
 
+// A concept's entries, and the folders (bits by folder index) holding entries that test
+// neither or only one of table2Version and indicatorOfParameter.
+struct Concept {
+  std::span<const ConceptEntry> entries;
+  std::uint32_t wildcard_folders;
+};
+
 struct CodeName {
   std::int32_t code;
   const char* name;
@@ -57,14 +64,14 @@ struct LocalLevelTable {
 };
 
 extern const std::array<const char*, 15> concept_folders;  // "" first, then localConcepts/*
-extern const std::span<const ConceptEntry> paramId_concept;
-extern const std::span<const ConceptEntry> shortName_concept;
-extern const std::span<const ConceptEntry> name_concept;
-extern const std::span<const ConceptEntry> units_concept;
-extern const std::span<const ConceptEntry> cfName_concept;
-extern const std::span<const ConceptEntry> cfVarName_concept;
-extern const std::span<const ConceptEntry> typeOfLevel_concept;
-extern const std::span<const ConceptEntry> stepType_concept;
+extern const Concept paramId_concept;
+extern const Concept shortName_concept;
+extern const Concept name_concept;
+extern const Concept units_concept;
+extern const Concept cfName_concept;
+extern const Concept cfVarName_concept;
+extern const Concept typeOfLevel_concept;
+extern const Concept stepType_concept;
 extern const std::span<const Condition> concept_conditions;
 
 // common/c-1.table: the abbreviation of each centre, null where it is the number itself.
