@@ -2,7 +2,8 @@
 """check_netcdf.py DOVIX DATA: converts every GRIB file of DATA with -netcdf and checks the
 file: every record's field, found by its variable (GRIB_ attributes, grid size) and its
 coordinates (valid time, level, member), equals its IEEE dump bit for bit; CF attributes are
-there; the 1D latitudes and longitudes of regular grids are ecCodes' (within 1e-5 degrees).
+there; the latitude and longitude of every point of every grid are those of the record's -csv
+dump (which prints them to 6 decimals).
 A file whose records cannot share one layout (or whose grid has no coordinates) must be
 refused with status 8 and leave no file. Prints the counts; status 1 on any difference."""
 import datetime
@@ -19,7 +20,7 @@ dovix, data = sys.argv[1], sys.argv[2]
 refusals = ("records that do not share one netCDF layout", "no coordinates for",
             "missing end section")
 problems = []
-checked_records = checked_files = refused_files = 0
+checked_records = checked_files = refused_files = checked_grids = checked_points = 0
 
 
 def keys_of(grib):
@@ -51,6 +52,28 @@ def index_of_time(coord, wanted):
                              only_use_cftime_datetimes=False)
     return [i for i, t in enumerate(times)
             if (t.year, t.month, t.day, t.hour, t.minute) == wanted.timetuple()[:5]][0]
+
+
+def csv_coordinates(grib, number, folder):
+    path = os.path.join(folder, "r.csv")
+    subprocess.run([dovix, grib, "-d", str(number), "-csv", "-nh", "-o", path],
+                   capture_output=True, check=True)
+    table = np.loadtxt(path, delimiter=",", usecols=(0, 1), ndmin=2)
+    return table[:, 0], table[:, 1]
+
+
+def file_coordinates(ds, v, column_major):
+    """The latitude and longitude of each point of variable v, in stored order."""
+    names = getattr(v, "coordinates", "").split()
+    lat_name = [n for n in names if n.startswith("latitude")] or [d for d in v.dimensions if d.startswith("latitude")]
+    lon_name = [n for n in names if n.startswith("longitude")] or [d for d in v.dimensions if d.startswith("longitude")]
+    lat = np.asarray(ds.variables[lat_name[0]][:], dtype=np.float64)
+    lon = np.asarray(ds.variables[lon_name[0]][:], dtype=np.float64)
+    if lat.ndim == 1 and v.dimensions[-1].startswith("longitude"):
+        lat, lon = np.meshgrid(lat, lon, indexing="ij")
+    if lat.ndim == 2 and column_major:
+        lat, lon = lat.T, lon.T
+    return lat.ravel(), lon.ravel(), lat_name[0]
 
 
 def find_variable(ds, k):
@@ -119,6 +142,7 @@ for root, _, names in sorted(os.walk(data)):
                             problems.append(f"{name}: {var.name} has no {need}")
                 if var.name.startswith("latitude") and var.units != "degrees_north":
                     problems.append(f"{name}: {var.name} units {var.units}")
+            grids_done = set()
             for k in keys_of(grib):
                 if "validityDate" not in k:
                     continue
@@ -135,6 +159,17 @@ for root, _, names in sorted(os.walk(data)):
                         got = np.ma.getdata(slab).astype(np.float32).T.ravel()
                     if got.tobytes() == values.tobytes():
                         found = True
+                        column_major = k.get("jPointsAreConsecutive") == 1
+                        lat, lon, grid = file_coordinates(ds, v, column_major)
+                        if grid not in grids_done:
+                            grids_done.add(grid)
+                            want_lat, want_lon = csv_coordinates(grib, k["record"], folder)
+                            if (len(want_lat) != len(lat) or np.abs(lat - want_lat).max() > 1e-6
+                                    or np.abs(lon - want_lon).max() > 1e-6):
+                                problems.append(f"{name} record {k['record']}: {grid} and its "
+                                                f"longitudes differ from -csv")
+                            checked_grids += 1
+                            checked_points += len(lat)
                         break
                 if not found:
                     problems.append(f"{name} record {k['record']}: no cell holds its IEEE values "
@@ -143,7 +178,8 @@ for root, _, names in sorted(os.walk(data)):
             ds.close()
 
 print(f"netCDF: {checked_files} files converted, {checked_records} records found in their cells "
-      f"with their IEEE values, {refused_files} files refused as they must be")
+      f"with their IEEE values, {checked_grids} grids ({checked_points} points) with the "
+      f"coordinates of -csv, {refused_files} files refused as they must be")
 for p in problems[:50]:
     print(p)
 sys.exit(1 if problems else 0)
