@@ -12,7 +12,7 @@ namespace dovix {
 // each field as it comes, holding at most workers + 2 fields. The file is written under
 // a temporary name beside the target and renamed at the end; a failure leaves no target
 // and no temporary file. Returns 0, or 15 when a grid size disagreed; failures throw
-// RunFailure.
+// RunFailure. Not for -ppos, which lists the positions and writes no netCDF file.
 int run_netcdf(const RunOptions& options, std::FILE* input, std::FILE* list);
 
 }  // namespace dovix

@@ -125,7 +125,9 @@ int run_records(const RunOptions& options, std::FILE* input, std::FILE* list) {
   RecordBuffer buffer = make_record_buffer();
   std::unique_ptr<DumpWriter> writer;
   File dump;
-  if (options.dump_selection_active()) {
+  // -ppos with -netcdf lists the positions and writes no file: a netCDF file is never
+  // left empty.
+  if (options.dump_selection_active() && options.dump_format != dump_netcdf) {
     writer = make_dump_writer(options.dump_format, options.dump_headers, options.write_grid_size);
     dump = open_dump_file(options, *writer);
     // One buffer for the process, as for standard output: a run in the same process (the

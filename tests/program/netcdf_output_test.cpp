@@ -173,6 +173,12 @@ TEST(NetcdfOutput, FailuresLeaveNoFile) {
 #endif
     EXPECT_EQ(files_in(dir.path()), before);
   }
+  // -ppos lists the positions and writes no file, with a selection too.
+  const ProgramResult positions =
+      run_dovix({grib, "-netcdf", "-ppos", "-d", "1", "-o", "o.nc"}, "", dir.path());
+  EXPECT_EQ(positions.status, 0);
+  EXPECT_EQ(positions.out, "0\n");
+  EXPECT_EQ(files_in(dir.path()), before);
   // A pipe cannot be read twice.
   const ProgramResult piped =
       run_shell("cat " + grib + " | " DOVIX_BINARY " - -netcdf -o " + dir.file("o.nc"));
