@@ -320,6 +320,8 @@ int run_netcdf(const RunOptions& options, std::FILE* input, std::FILE* list) {
   } catch (const LayoutConflict& conflict) {
     fail(Failure::netcdf_layout, conflict.what());
   }
+  // The keys of every record are in the layout's variables now.
+  std::vector<LayoutRecord>().swap(plan.layout_records);
 
   const std::string& target = options.dump_file_name;
   TemporaryFile temporary(target);
