@@ -31,7 +31,24 @@ fi
 
 echo "-- readers of every converted file"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'umount "$work/full" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+# A full disk: a file system of 64 KiB, where mounting one is allowed.
+mkdir "$work/full"
+if mount -t tmpfs -o size=64k tmpfs "$work/full" 2>/dev/null; then
+  status=0
+  message=$("$dovix" "$data/real/ecmwf_era5-levels-members.grib" -netcdf -o "$work/full/x.nc" \
+    2>&1 >/dev/null) || status=$?
+  if [ "$status" != 8 ] || [[ $message != "error writing $work/full/x.nc: "* ]] ||
+    [ -n "$(ls -A "$work/full")" ]; then
+    echo "FAILED: -netcdf on a full disk: status $status, '$message', left: $(ls -A "$work/full")"
+    exit 1
+  fi
+  umount "$work/full"
+  echo "a full disk: status 8, \"$message\", no file left"
+else
+  echo "a full disk: not checked (no tmpfs can be mounted here)"
+fi
 files=0
 for grib in "$data"/real/* "$data"/generated/*.grb; do
   case $grib in *.txt) continue ;; esac
