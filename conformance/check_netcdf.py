@@ -3,7 +3,8 @@
 file: every record's field, found by its variable (GRIB_ attributes, grid size) and its
 coordinates (valid time, level, member), equals its IEEE dump bit for bit; CF attributes are
 there; the latitude and longitude of every point of every grid are those of the record's -csv
-dump (which prints them to 6 decimals).
+dump (which prints them to 6 decimals); and the CF grid mapping of every projection, read as
+PROJ reads it (cs2cs), puts the x/y of its corners and centre at their latitude and longitude.
 A file whose records cannot share one layout (or whose grid has no coordinates) must be
 refused with status 8 and leave no file. Prints the counts; status 1 on any difference."""
 import datetime
@@ -21,6 +22,7 @@ refusals = ("records that do not share one netCDF layout", "no coordinates for",
             "missing end section")
 problems = []
 checked_records = checked_files = refused_files = checked_grids = checked_points = 0
+checked_mappings = 0
 
 
 def keys_of(grib):
@@ -74,6 +76,54 @@ def file_coordinates(ds, v, column_major):
     if lat.ndim == 2 and column_major:
         lat, lon = lat.T, lon.T
     return lat.ravel(), lon.ravel(), lat_name[0]
+
+
+def proj_of(crs):
+    """The PROJ definition of a CF grid mapping, or None for one not checked here."""
+    a = {n: crs.getncattr(n) for n in crs.ncattrs()}
+    if a["grid_mapping_name"] == "rotated_latitude_longitude":
+        return None
+    earth = (f"+R={a['earth_radius']}" if "earth_radius" in a
+             else f"+a={a['semi_major_axis']} +b={a['semi_minor_axis']}")
+    name = a["grid_mapping_name"]
+    if name == "lambert_conformal_conic":
+        lat1, lat2 = np.atleast_1d(a["standard_parallel"])
+        return (f"+proj=lcc +lat_1={lat1} +lat_2={lat2} +lon_0={a['longitude_of_central_meridian']} "
+                f"+lat_0={a['latitude_of_projection_origin']} +x_0=0 +y_0=0 {earth}")
+    if name == "polar_stereographic":
+        return (f"+proj=stere +lat_0={a['latitude_of_projection_origin']} "
+                f"+lat_ts={a['standard_parallel']} "
+                f"+lon_0={a['straight_vertical_longitude_from_pole']} +x_0=0 +y_0=0 {earth}")
+    if name == "mercator":
+        return (f"+proj=merc +lat_ts={a['standard_parallel']} "
+                f"+lon_0={a['longitude_of_projection_origin']} +x_0=0 +y_0=0 {earth}")
+    return None
+
+
+def check_mapping(ds, v, name):
+    """The corners and the centre of a projected grid, through PROJ, at their 2D coordinates."""
+    crs = ds.variables[v.grid_mapping]
+    proj = proj_of(crs)
+    if proj is None:
+        return 0
+    ydim, xdim = v.dimensions[-2:]
+    y, x = ds.variables[ydim][:], ds.variables[xdim][:]
+    names = v.coordinates.split()
+    lat = ds.variables[[n for n in names if n.startswith("latitude")][0]][:]
+    lon = ds.variables[[n for n in names if n.startswith("longitude")][0]][:]
+    points = [(0, 0), (0, len(x) - 1), (len(y) - 1, 0), (len(y) - 1, len(x) - 1),
+              (len(y) // 2, len(x) // 2)]
+    text = "".join(f"{x[i]!r} {y[j]!r}\n" for j, i in points)
+    out = subprocess.run(["cs2cs", "-f", "%.9f"] + proj.split() + ["+to", "+proj=longlat"]
+                         + [p for p in proj.split() if p.startswith(("+R=", "+a=", "+b="))],
+                         input=text, capture_output=True, text=True, check=True).stdout.split("\n")
+    for (j, i), line in zip(points, out):
+        plon, plat = (float(f) for f in line.split()[:2])
+        dlon = (plon - lon[j, i] + 180) % 360 - 180
+        if abs(plat - lat[j, i]) > 1e-6 or abs(dlon) > 1e-6:
+            problems.append(f"{name}: {crs.grid_mapping_name} of {v.name} puts point ({j}, {i}) at "
+                            f"{plat}, {plon}, not {lat[j, i]}, {lon[j, i]}")
+    return 1
 
 
 def find_variable(ds, k):
@@ -170,6 +220,8 @@ for root, _, names in sorted(os.walk(data)):
                                                 f"longitudes differ from -csv")
                             checked_grids += 1
                             checked_points += len(lat)
+                            if "grid_mapping" in v.ncattrs():
+                                checked_mappings += check_mapping(ds, v, name)
                         break
                 if not found:
                     problems.append(f"{name} record {k['record']}: no cell holds its IEEE values "
@@ -179,7 +231,8 @@ for root, _, names in sorted(os.walk(data)):
 
 print(f"netCDF: {checked_files} files converted, {checked_records} records found in their cells "
       f"with their IEEE values, {checked_grids} grids ({checked_points} points) with the "
-      f"coordinates of -csv, {refused_files} files refused as they must be")
+      f"coordinates of -csv, {checked_mappings} projections through PROJ, {refused_files} files "
+      f"refused as they must be")
 for p in problems[:50]:
     print(p)
 sys.exit(1 if problems else 0)
