@@ -11,6 +11,7 @@ data=$shared_data
 need=()
 command -v ncdump >/dev/null || need+=(netcdf-bin)
 command -v cdo >/dev/null || need+=(cdo)
+command -v cs2cs >/dev/null || need+=(proj-bin)
 /usr/bin/python3 -c "import netCDF4" 2>/dev/null || need+=(python3-netcdf4)
 /usr/bin/python3 -c "import xarray" 2>/dev/null || need+=(python3-xarray)
 if [ ${#need[@]} -gt 0 ]; then

@@ -3,8 +3,9 @@
 file: every record's field, found by its variable (GRIB_ attributes, grid size) and its
 coordinates (valid time, level, member), equals its IEEE dump bit for bit; CF attributes are
 there; the latitude and longitude of every point of every grid are those of the record's -csv
-dump (which prints them to 6 decimals); and the CF grid mapping of every projection, read as
-PROJ reads it (cs2cs), puts the x/y of its corners and centre at their latitude and longitude.
+dump (which prints them to 6 decimals); and the CF grid mapping of every projected or rotated
+grid, read as PROJ reads it (cs2cs), puts the x/y of its corners and centre at their latitude
+and longitude.
 A file whose records cannot share one layout (or whose grid has no coordinates) must be
 refused with status 8 and leave no file. Prints the counts; status 1 on any difference."""
 import datetime
@@ -82,7 +83,10 @@ def proj_of(crs):
     """The PROJ definition of a CF grid mapping, or None for one not checked here."""
     a = {n: crs.getncattr(n) for n in crs.ncattrs()}
     if a["grid_mapping_name"] == "rotated_latitude_longitude":
-        return None
+        # As CF's rotated pole reads in PROJ: the frame's north pole, 180 degrees on.
+        return (f"+proj=ob_tran +o_proj=longlat +o_lat_p={a['grid_north_pole_latitude']} "
+                f"+o_lon_p=0 +lon_0={a['grid_north_pole_longitude'] + 180} +R=1 "
+                f"+to_meter=0.017453292519943295")
     earth = (f"+R={a['earth_radius']}" if "earth_radius" in a
              else f"+a={a['semi_major_axis']} +b={a['semi_minor_axis']}")
     name = a["grid_mapping_name"]
@@ -231,7 +235,7 @@ for root, _, names in sorted(os.walk(data)):
 
 print(f"netCDF: {checked_files} files converted, {checked_records} records found in their cells "
       f"with their IEEE values, {checked_grids} grids ({checked_points} points) with the "
-      f"coordinates of -csv, {checked_mappings} projections through PROJ, {refused_files} files "
+      f"coordinates of -csv, {checked_mappings} grid mappings through PROJ, {refused_files} files "
       f"refused as they must be")
 for p in problems[:50]:
     print(p)
