@@ -127,9 +127,10 @@ TEST(QuasiRegular, HeaderOnlyScanCountsTheBitmapOverThePoints) {
   TempDir dir;
   std::vector<unsigned> rows;
   for (unsigned k = 0; k < 200; ++k) rows.push_back(100 + 4 * (k < 100 ? k : 199 - k));
-  // 200 rows of 100 to 496 points: 59600 points, every fourth missing.
+  // 200 rows of 100 to 496 points: 59600 points, every fourth missing. Global: Lo2 is
+  // 360 less the longest row's step.
   GribRecord r;
-  r.gds = quasi_regular_gds(gaussian_gds(0, 0, 100), rows);
+  r.gds = quasi_regular_gds(gaussian_gds(0, 0, 100, 89310, 0, -89310, 359274), rows);
   std::vector<bool> present(59600);
   std::vector<std::uint64_t> ints;
   for (std::size_t i = 0; i < present.size(); ++i) {
