@@ -11,11 +11,12 @@
 
 #include "driver/failure.h"
 #include "driver/parallel/parallel_loop.h"
-#include "driver/selection/record_search.h"
-#include "driver/selection/record_source.h"
+#include "driver/parallel/thread_count.h"
 #include "driver/record_work.h"
 #include "driver/same_file.h"
-#include "driver/parallel/thread_count.h"
+#include "driver/search_report.h"
+#include "driver/selection/record_search.h"
+#include "driver/selection/record_source.h"
 #include "grib/record_read/input_reader.h"
 #include "grib/record_read/record_loader.h"
 
@@ -29,12 +30,16 @@ constexpr int search_window = 1024;
 // dump writers.
 constexpr std::size_t dump_block = std::size_t{1} << 20;
 
+// Standard output, the dump of -o -, stays open for the end of the process.
 struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
+  void operator()(std::FILE* file) const {
+    if (file != stdout) std::fclose(file);
+  }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
 File open_dump_file(const RunOptions& options) {
+  if (options.dump_to_stdout()) return File(stdout);
   // Opening the GRIB file itself for the dump would truncate it (or grow it while it is
   // read, with -append); "-" is whatever standard input was opened on.
   const std::string grib = options.input_is_stdin() ? "/dev/stdin" : *options.grib_file_name;
@@ -56,10 +61,12 @@ RecordBuffer make_record_buffer() {
   }
 }
 
-void list_positions(InputReader& input, std::int64_t position, RecordBuffer& buffer) {
+void list_positions(InputReader& input, std::int64_t position, RecordBuffer& buffer,
+                    SearchNotes& notes) {
   std::int64_t length = 0;
   for (std::int64_t number = 1;
-       find_record(input, position, length, buffer.data(), search_window, number) >= 0; ++number) {
+       find_record(input, position, length, buffer.data(), search_window, number, notes) >= 0;
+       ++number) {
     std::printf("%lld\n", static_cast<long long>(position));
     position += length;
   }
@@ -126,19 +133,23 @@ int run_records(const RunOptions& options, std::FILE* input, std::FILE* list) {
     // One buffer for the process, as for standard output: a run in the same process (the
     // fuzz targets, the tests) then costs no new megabyte, and it outlives every write.
     static char dump_buffer[dump_block];
-    std::setvbuf(dump.get(), dump_buffer, _IOFBF, dump_block);
+    if (dump.get() != stdout) std::setvbuf(dump.get(), dump_buffer, _IOFBF, dump_block);
   }
 
   if (options.print_positions) {
-    list_positions(reader, options.start_position, buffer);
+    SearchNotes notes;
+    list_positions(reader, options.start_position, buffer, notes);
     check_input(input, options);
+    report_search(notes, options);
     return status_ok;
   }
 
   RecordSource source(options, reader, list);
   source.skip_to_dump_record(buffer);
 
-  const RecordStreams streams{stdout, stderr, dump.get()};
+  // With the dump on standard output the listing goes to standard error beside the
+  // reports, so that the dump reaches its reader unmixed.
+  const RecordStreams streams{options.dump_to_stdout() ? stderr : stdout, stderr, dump.get()};
   const int threads = worker_threads(options);
   std::vector<File> worker_inputs;
   int exit_status = status_ok;
@@ -157,9 +168,11 @@ int run_records(const RunOptions& options, std::FILE* input, std::FILE* list) {
   if (dump && (std::fflush(dump.get()) != 0 || std::ferror(dump.get()))) {
     fail(Failure::dump_write_error, options.dump_file_name.c_str());
   }
-  if (dump && std::fclose(dump.release()) != 0) {
+  if (dump && dump.get() != stdout && std::fclose(dump.release()) != 0) {
     fail(Failure::dump_write_error, options.dump_file_name.c_str());
   }
+  // Last, after every record's output: what the search met besides records.
+  report_search(source.notes(), options);
   return exit_status;
 }
 

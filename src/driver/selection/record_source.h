@@ -5,6 +5,7 @@
 
 #include "driver/record_work.h"
 #include "driver/run_options.h"
+#include "grib/record_find/search_notes.h"
 #include "grib/record_read/input_reader.h"
 #include "grib/record_read/record_loader.h"
 
@@ -31,6 +32,9 @@ class RecordSource {
   bool locate(RecordBuffer& buffer, FoundRecord& record);
   void load(InputReader& from, RecordBuffer& buffer, FoundRecord& record) const;
 
+  // What the searches so far passed over besides records.
+  const SearchNotes& notes() const { return notes_; }
+
  private:
   const RunOptions& options_;
   InputReader& input_;
@@ -39,6 +43,7 @@ class RecordSource {
   std::int64_t record_position_;
   std::int64_t record_number_ = 1;
   std::int64_t list_line_ = 0;
+  SearchNotes notes_;
 };
 
 }  // namespace dovix
