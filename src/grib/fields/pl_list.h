@@ -35,8 +35,8 @@ inline PlList gds_pl_list(const unsigned char* gds, std::int64_t gds_length) {
 
 // Only a GDS with a PL list is quasi-regular: one that says 65535 columns (or rows) but
 // ends where the list would begin (a GDS of the fixed 32 octets, octet 5 = 255) is a
-// regular grid of 65535 columns (or rows), as ecCodes reads it. A list that octet 5 places
-// (without vertical coordinates, which it would place instead) is claimed wherever it is,
+// regular grid of 65535 columns (or rows); ecCodes finds no list there either. A list that octet 5
+// places (without vertical coordinates, which it would place instead) is claimed wherever it is,
 // and like a list begun but cut by the end of the GDS, a malformed one when it does not fit.
 inline bool gds_quasi_regular(const unsigned char* gds, std::int64_t gds_length) {
   if (gds_nx(gds) != gds_varies && gds_ny(gds) != gds_varies) return false;
