@@ -13,8 +13,7 @@ std::string line(const std::string& text) {
   return "  " + text + "\n";
 }
 
-}  // namespace
-
+// The line that tells what an input without records is ("" when nothing is known).
 std::string input_hint(const SearchNotes& notes, const RunOptions& options) {
   if (notes.edition2_count > 0) {
     return line("it holds " + std::to_string(notes.edition2_count) +
@@ -43,6 +42,8 @@ std::string input_hint(const SearchNotes& notes, const RunOptions& options) {
       return "";
   }
 }
+
+}  // namespace
 
 void report_search(const SearchNotes& notes, const RunOptions& options) {
   // -ppos from a -p position may well start past the last record.

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "driver/run_options.h"
 #include "grib/record_find/search_notes.h"
 
@@ -12,8 +10,5 @@ namespace dovix {
 // run that passed over GRIB edition 2 messages ends with their count, both with status 8.
 // Returns otherwise.
 void report_search(const SearchNotes& notes, const RunOptions& options);
-
-// The line that tells what an input without records is ("" when nothing is known).
-std::string input_hint(const SearchNotes& notes, const RunOptions& options);
 
 }  // namespace dovix
