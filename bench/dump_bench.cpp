@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "decode/numbers/missing_value.h"
+#include "dump/dump_block.h"
 #include "dump/float_text.h"
 #include "dump/ieee_dump.h"
 #include "dump/text_dump.h"
@@ -50,9 +51,16 @@ BENCHMARK(BM_ieee_dump)->Unit(benchmark::kMillisecond);
 
 void BM_text_dump(benchmark::State& state) {
   const std::vector<float> values = field();
-  const dovix::GridSize grid{.nx = nx, .ny = ny, .nxny = nx * ny};
+  std::vector<float> values_to_dump = values;
+  dovix::DumpBlock block;
+  block.present = true;
+  block.record.grid = dovix::GridSize{.nx = nx, .ny = ny, .nxny = nx * ny};
+  block.values = values_to_dump.data();
+  const dovix::TextDump writer(true);
+  writer.header(block.record, block.header);
+  dovix::PiecesInTurn pieces(writer, 4096);
   NullFile out;
-  for (auto _ : state) dovix::write_text_dump(out.f, values.data(), grid, true);
+  for (auto _ : state) pieces.write(block, out.f);
   state.SetItemsProcessed(state.iterations() * nx * ny);
 }
 BENCHMARK(BM_text_dump)->Unit(benchmark::kMillisecond);

@@ -22,8 +22,9 @@ const char* program_name(int argc, const char* const* argv) {
 namespace {
 
 [[noreturn]] void usage_failure(const char* program) {
+  // The usage text is the message: written here, as the table's entry is empty.
   write_usage(stderr, program);
-  throw RunFailure{failure_entry(Failure::usage).status, ""};
+  fail(Failure::usage);
 }
 
 // -j takes decimal digits alone, 0 to max_threads: a count that a script got wrong is

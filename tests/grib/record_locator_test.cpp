@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "grib/record_read/read_grib.h"
 #include "support/grib_builder.h"
 #include "support/temp_file.h"
 

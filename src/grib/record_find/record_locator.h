@@ -26,9 +26,4 @@ inline constexpr int wide_window = 32 * 1024;
 std::int64_t seek_grib(InputReader& file, std::int64_t& position, std::int64_t& length,
                        unsigned char* buffer, int window, SearchNotes& notes);
 
-// Reads up to `length` octets at file offset `position` into `buffer`; returns the
-// number of octets read (less than `length` on a short read or a failed seek).
-std::size_t read_grib(InputReader& file, std::int64_t position, std::int64_t length,
-                      unsigned char* buffer);
-
 }  // namespace dovix
