@@ -305,6 +305,8 @@ int main(int argc, char** argv) {
       command({"f", "-V", "-j", "abc"}, ""),
       command({"f", "-V", "-j", "257"}, ""),
       command({"f", "-d", "2", "-o", "-"}, ""),
+      command({"f", "-json", "-names", "-i"}, "2:0\n1:0\n"),
+      command({"f", "-names", "-v", "-d", "1", "-json"}, ""),
   };
   n = 0;
   for (const std::string& l : lines) {

@@ -77,6 +77,10 @@ RunOptions parse_command_line(int argc, const char* const* argv) {
       options.inventory_mode = inventory_very_verbose;
     } else if (is("-s")) {
       options.inventory_mode = inventory_short;
+    } else if (is("-json")) {
+      options.inventory_mode = inventory_json;
+    } else if (is("-names")) {
+      options.short_names = true;
     } else if (is("-text")) {
       options.dump_format = dump_text;
     } else if (is("-bin")) {

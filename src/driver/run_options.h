@@ -38,7 +38,8 @@ struct RunOptions {
   bool print_positions = false;
   std::string dump_file_name = "dump";
   std::optional<std::string> grib_file_name;  // "-" is standard input
-  int threads = -1;  // -j: 0 every usable core; -1 (no -j) the default count
+  int threads = -1;          // -j: 0 every usable core; -1 (no -j) the default count
+  bool short_names = false;  // -names
 
   bool dump_selection_active() const { return select_mode != select_scan; }
   bool input_is_stdin() const { return grib_file_name == "-"; }
