@@ -17,6 +17,7 @@
 #include "grib/fields/bms_fields.h"
 #include "grib/record_read/record_sections.h"
 #include "inventory/inventory_lines.h"
+#include "inventory/json_listing.h"
 #include "inventory/matlab_listing.h"
 #include "inventory/very_verbose.h"
 
@@ -126,15 +127,19 @@ void open_block(const DumpWriter& writer, const FoundRecord& record, const Recor
 void print_listing(const RunOptions& options, std::FILE* out, const RecordSections& sections,
                    const FoundRecord& record, const GridSize& grid, const std::string& at_text) {
   const InventoryMode mode = options.inventory_mode;
+  const ParameterNaming naming =
+      options.short_names ? ParameterNaming::short_names : ParameterNaming::fixed_tables;
   if (mode == inventory_regular || mode == inventory_short) {
-    print_inventory_line(out, sections, record.number, record.position, mode, at_text.c_str());
+    print_inventory_line(out, sections, record.number, record.position, mode, naming,
+                         at_text.c_str());
   }
   if (mode > inventory_regular) {
-    print_verbose_lines(out, sections, record.number, record.position, grid);
+    print_verbose_lines(out, sections, record.number, record.position, grid, naming);
   }
   if (mode == inventory_matlab_verbose) {
-    print_matlab_listing(out, sections, record.number, record.position, grid);
+    print_matlab_listing(out, sections, record.number, record.position, grid, naming);
   }
+  if (mode == inventory_json) print_json_record(out, sections, record.number, record.position);
   if (mode > inventory_verbose) print_grid_summary(out, sections, grid);
 }
 
@@ -150,8 +155,11 @@ RecordNeed record_need(const RunOptions& options) {
   if (!options.at_places.empty()) return RecordNeed::values;
   // Without a dump or value work only the headers, the bitmap and the end section of a
   // large record are read: the listings and the grid size look at nothing else.
+  // The -json keys of second-order packing look at the whole BDS.
   if (needs_values(options)) return RecordNeed::values;
-  return options.dump_selection_active() ? RecordNeed::octets : RecordNeed::headers;
+  return options.dump_selection_active() || options.inventory_mode == inventory_json
+             ? RecordNeed::octets
+             : RecordNeed::headers;
 }
 
 RecordOutcome work_on_record(const RunOptions& options, const DumpWriter* writer,
