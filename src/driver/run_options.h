@@ -17,7 +17,7 @@ enum SelectMode : int {
   select_scan = 3,
 };
 
-// The most workers -j asks for; a larger count is taken as this.
+// The most workers -j asks for; a larger count is refused.
 inline constexpr int max_threads = 256;
 
 // What the command line asks for: a run over a GRIB file, or only the usage text or the
@@ -54,6 +54,8 @@ struct RunOptions {
 
   bool dump_selection_active() const { return select_mode != select_scan; }
   bool input_is_stdin() const { return grib_file_name == "-"; }
+  // -o - writes the dump to standard output.
+  bool dump_to_stdout() const { return dump_file_name == "-"; }
   // The GRIB file as messages name it.
   std::string input_name() const { return input_is_stdin() ? "standard input" : *grib_file_name; }
 };

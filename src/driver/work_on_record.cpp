@@ -69,6 +69,8 @@ GridGeometry record_geometry(const RecordSections& sections, const GridSize& gri
 std::string at_places_text(const RunOptions& options, const RecordSections& sections,
                            const GridSize& grid, const GridGeometry& geometry, std::int64_t number,
                            std::vector<float>& room) {
+  // Another packing than simple unpacks the whole field for the point.
+  if (grid.nxny > max_grid_points) fail(Failure::grid_too_large, number, grid.nxny);
   std::string text;
   for (const AtPlace& place : options.at_places) {
     const std::int64_t n = nearest_point(geometry, place.lat, place.lon);

@@ -38,7 +38,4 @@ GeometryOutcome quasi_regular_gaussian(const unsigned char* gds, std::int64_t gd
 // uses Di): repeated addition of the step, the last column Lo2 as coded.
 std::vector<double> regular_columns(std::int64_t ni, int lo1, int lo2, bool i_negative);
 
-// The index of the Gaussian latitude within 0.001 degree of `latitude`, or -1.
-std::int64_t gaussian_row(const std::vector<double>& latitudes, double latitude);
-
 }  // namespace dovix

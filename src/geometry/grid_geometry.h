@@ -26,11 +26,15 @@ namespace dovix {
 // The geometry of the grid described by the GDS at `gds` (GDS octet 1) of `gds_length`
 // octets, for a record of `values` values (points, missing ones included; the count the
 // grid check gives). Reads no octet at or past gds + gds_length (a field the type needs
-// beyond it is bad_grid), nothing else of the record. Refuses (no_coordinates) spherical
-// harmonics, stretched grids, oblique Lambert, a non-zero angle of rotation, a bipolar
-// Lambert, an oblate polar stereographic grid, a space view other than Lap = 0 with
-// orientation 0 seen from a finite distance, and every type not listed in the header of
-// grid_geometry.cpp. Bad values (bad_grid): nx or ny 0, |La1| or |La2| > 90, a Gaussian
+// beyond it is bad_grid), nothing else of the record; `gds` null is a record without a
+// GDS (no_coordinates). Types with coordinates: 0 and 10 (latitude/longitude, plain and
+// rotated, regular or quasi-regular), 4 and 14 (Gaussian, likewise), 5 (polar
+// stereographic), 3 (Lambert conformal), 1 (Mercator), 90 (space view); quasi-regular
+// Gaussian rows are counted as ecCodes counts them (decode/grid/reduced_gaussian.h).
+// Refuses (no_coordinates) spherical harmonics, stretched grids, oblique Lambert, a
+// non-zero angle of rotation, a bipolar Lambert, an oblate polar stereographic grid, a
+// space view other than Lap = 0 with orientation 0 seen from a finite distance, and every
+// other type. Bad values (bad_grid): nx or ny 0, |La1| or |La2| > 90, a Gaussian
 // N of 0 or La1 not a Gaussian latitude, Dx or Dy 0, Latin1 = -Latin2 or a cone or
 // cylinder that cuts at a pole or at the equator's opposite, a PL list past the GDS or
 // whose rows hold other than `values` points, rows running past a pole.
@@ -39,6 +43,7 @@ GeometryOutcome grid_geometry(const unsigned char* gds, std::int64_t gds_length,
 
 // The coordinates of points [first, first + count) into lat[0 .. count) and
 // lon[0 .. count). Requires first + count <= geometry.points. Thread-safe (reads only).
+// The point nearest to a place: geometry/nearest_point.h.
 void point_coordinates(const GridGeometry& geometry, std::int64_t first, std::int64_t count,
                        double* lat, double* lon);
 

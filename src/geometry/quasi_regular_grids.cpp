@@ -115,9 +115,7 @@ GeometryOutcome quasi_regular_gaussian(const unsigned char* gds, std::int64_t gd
   PlRows pl;
   if (!read_pl(gds, gds_length, pl, out)) return out;
   const int n = gds_latitude_circles(gds);
-  const auto shared = gaussian_latitudes(n);
-  const std::vector<double>& gauss = *shared;
-  const std::int64_t circles = static_cast<std::int64_t>(gauss.size());
+  const std::int64_t circles = 2 * static_cast<std::int64_t>(n);
   const std::int64_t nj = gds_ny(gds);
   const int la1 = gds_first_latitude(gds);
   const int lo1 = gds_first_longitude(gds);
@@ -136,7 +134,7 @@ GeometryOutcome quasi_regular_gaussian(const unsigned char* gds, std::int64_t gd
       GeometryRow row;
       row.start = start;
       row.count = pl.points[static_cast<std::size_t>(j)];
-      row.latitude = gauss[static_cast<std::size_t>(j_positive ? nj - 1 - j : j)];
+      row.latitude = gaussian_latitude(n, j_positive ? nj - 1 - j : j);
       row.step = row.count > 0 ? 360.0 / static_cast<double>(row.count) : 0.0;
       g.rows.push_back(row);
       start += row.count;
@@ -147,7 +145,7 @@ GeometryOutcome quasi_regular_gaussian(const unsigned char* gds, std::int64_t gd
 
   // A sub-area: each row holds the points of its whole circle that lie from W to E.
   if (std::abs(la1) > 90000) return bad_grid("La1 is beyond 90 degrees");
-  const std::int64_t k0 = gaussian_row(gauss, la1 / 1000.0);
+  const std::int64_t k0 = gaussian_index(n, la1 / 1000.0);
   if (k0 < 0) return bad_grid("La1 is no Gaussian latitude of N " + std::to_string(n));
   const std::int64_t last = j_positive ? k0 - (nj - 1) : k0 + (nj - 1);
   if (last < 0 || last >= circles) return bad_grid("the rows run past the pole");
@@ -158,7 +156,7 @@ GeometryOutcome quasi_regular_gaussian(const unsigned char* gds, std::int64_t gd
     GeometryRow row;
     row.start = start;
     row.count = span.count;
-    row.latitude = gauss[static_cast<std::size_t>(j_positive ? k0 - j : k0 + j)];
+    row.latitude = gaussian_latitude(n, j_positive ? k0 - j : k0 + j);
     if (p > 0) {
       // ecCodes forms the first longitude as the double of the exact a * 360 / p.
       row.first = static_cast<double>(span.first * 360) / static_cast<double>(p);

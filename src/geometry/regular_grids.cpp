@@ -81,19 +81,6 @@ std::vector<double> regular_columns(std::int64_t ni, int lo1, int lo2, bool i_ne
   return lon;
 }
 
-std::int64_t gaussian_row(const std::vector<double>& latitudes, double latitude) {
-  std::int64_t best = -1;
-  double distance = 0.001;
-  for (std::size_t k = 0; k < latitudes.size(); ++k) {
-    const double d = std::fabs(latitudes[k] - latitude);
-    if (d <= distance) {
-      distance = d;
-      best = static_cast<std::int64_t>(k);
-    }
-  }
-  return best;
-}
-
 GeometryOutcome latlon_geometry(const unsigned char* gds, std::int64_t gds_length,
                                 std::int64_t values) {
   if (gds_nx(gds) == gds_varies) return quasi_regular_latlon(gds, gds_length, values);
@@ -136,20 +123,19 @@ GeometryOutcome gaussian_geometry(const unsigned char* gds, std::int64_t gds_len
   if (gds_nx(gds) == gds_varies) return quasi_regular_gaussian(gds, gds_length, values);
   GeometryOutcome out;
   if (regular_size_fault(gds, values, out)) return out;
-  const auto latitudes = gaussian_latitudes(n);
-  const std::int64_t k0 = gaussian_row(*latitudes, gds_first_latitude(gds) / 1000.0);
+  const std::int64_t k0 = gaussian_index(n, gds_first_latitude(gds) / 1000.0);
   if (k0 < 0) return bad_grid("La1 is no Gaussian latitude of N " + std::to_string(n));
   GridGeometry& g = out.geometry;
   place_columns(gds, g);
   const bool j_positive = (gds_scanning_mode(gds) & scan_j_positive) != 0;
   const std::int64_t last = j_positive ? k0 - (g.nj - 1) : k0 + (g.nj - 1);
-  if (last < 0 || last >= static_cast<std::int64_t>(latitudes->size())) {
+  if (last < 0 || last >= 2 * static_cast<std::int64_t>(n)) {
     return bad_grid("the rows run past the pole");
   }
   g.row_latitudes.resize(static_cast<std::size_t>(g.nj));
   for (std::int64_t r = 0; r < g.nj; ++r) {
     g.row_latitudes[static_cast<std::size_t>(r)] =
-        (*latitudes)[static_cast<std::size_t>(j_positive ? k0 - r : k0 + r)];
+        gaussian_latitude(n, j_positive ? k0 - r : k0 + r);
   }
   return out;
 }

@@ -305,7 +305,8 @@ PointCounts point_counts(const RecordSections& sections) {
   const bool gaussian = gds_gaussian_layout(t);
   const PlList pl = gds_pl_list(gds, sections.gds_length);
   // Only a list that the GDS holds is summed, whatever its length says.
-  if (pl_present(sections) && gds_quasi_regular(gds) && pl.fits && (gaussian || t == grid_latlon)) {
+  if (pl_present(sections) && gds_quasi_regular(gds, sections.gds_length) && pl.fits &&
+      (gaussian || t == grid_latlon)) {
     counts.points = gaussian ? quasi_regular_points(sections, coded_value_count(sections)).points
                              : pl_sum(gds, pl);
   } else {

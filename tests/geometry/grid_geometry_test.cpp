@@ -338,6 +338,17 @@ TEST(GaussianLatitudes, RootsOfTheLegendrePolynomial) {
     for (std::size_t k = 0; k < g.size(); ++k) EXPECT_EQ(g[k], -g[g.size() - 1 - k]);
   }
   EXPECT_EQ(gaussian_latitudes(48).get(), gaussian_latitudes(48).get());  // computed once
+  // Past the table's N the rows are computed one at a time, the same values; the index of
+  // a latitude is found from its neighbourhood.
+  for (const int n : {48, 5000}) {
+    const std::vector<double> g = compute_gaussian_latitudes(n);
+    for (const std::int64_t k : {std::int64_t{0}, std::int64_t{1}, std::int64_t{n - 1},
+                                 std::int64_t{n}, std::int64_t{2 * n - 1}}) {
+      EXPECT_EQ(gaussian_latitude(n, k), g[static_cast<std::size_t>(k)]) << n << " " << k;
+      EXPECT_EQ(gaussian_index(n, std::round(g[static_cast<std::size_t>(k)] * 1000) / 1000), k);
+    }
+    EXPECT_EQ(gaussian_index(n, 89.99), -1);
+  }
 }
 
 TEST(PoleRotation, TheRotatedOriginLandsOnThePoleOpposite) {

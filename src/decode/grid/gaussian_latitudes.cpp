@@ -8,10 +8,16 @@
 
 namespace dovix {
 
-std::vector<double> compute_gaussian_latitudes(int n) {
+namespace {
+
+// Grids of a larger N have their latitudes computed one at a time, as rows ask: a whole
+// table costs N^2 (seconds for N = 65535, which any GDS may claim).
+constexpr int table_limit = 4096;
+
+// Latitudes of roots k = first .. last (1 = nearest the north pole) into out[0 ..).
+void compute_roots(int n, int first_root, int last_root, double* out) {
   const int count = 2 * n;
   const double m = count;
-  std::vector<double> latitudes(static_cast<std::size_t>(count));
   // The recurrence P_(d+1) = a_d x P_d - b_d P_(d-1), its coefficients computed once.
   std::vector<double> a(static_cast<std::size_t>(count));
   std::vector<double> b(static_cast<std::size_t>(count));
@@ -22,15 +28,15 @@ std::vector<double> compute_gaussian_latitudes(int n) {
   // Roots are refined `lanes` at a time: the recurrences of neighbouring roots run side by
   // side, independent of each other.
   constexpr int lanes = 8;
-  for (int first = 1; first <= n; first += lanes) {
-    const int width = std::min(lanes, n - first + 1);
+  for (int first = first_root; first <= last_root; first += lanes) {
+    const int width = std::min(lanes, last_root - first + 1);
     double theta[lanes] = {};
     bool converged[lanes] = {};
     bool done[lanes] = {};
     for (int l = 0; l < lanes; ++l) {
       // Colatitude of root k from the pole: an asymptotic first guess, then Newton steps on
       // theta with dP/dtheta = m (x P_m - P_(m-1)) / sin theta.
-      const int k = std::min(first + l, n);
+      const int k = std::min(first + l, last_root);
       const double theta0 = std::numbers::pi * (4.0 * k - 1.0) / (4.0 * m + 2.0);
       theta[l] = theta0 + 1.0 / (8.0 * m * m * std::tan(theta0));
     }
@@ -66,13 +72,50 @@ std::vector<double> compute_gaussian_latitudes(int n) {
       if (all_done) break;
     }
     for (int l = 0; l < width; ++l) {
-      const int k = first + l;
-      const double latitude = 90.0 - theta[l] * 180.0 / std::numbers::pi;
-      latitudes[static_cast<std::size_t>(k - 1)] = latitude;
-      latitudes[static_cast<std::size_t>(count - k)] = -latitude;
+      out[first - first_root + l] = 90.0 - theta[l] * 180.0 / std::numbers::pi;
     }
   }
+}
+
+}  // namespace
+
+std::vector<double> compute_gaussian_latitudes(int n) {
+  const int count = 2 * n;
+  std::vector<double> latitudes(static_cast<std::size_t>(count));
+  compute_roots(n, 1, n, latitudes.data());
+  for (int k = 1; k <= n; ++k) {
+    latitudes[static_cast<std::size_t>(count - k)] = -latitudes[static_cast<std::size_t>(k - 1)];
+  }
   return latitudes;
+}
+
+double gaussian_latitude(int n, std::int64_t index) {
+  if (n <= table_limit) return (*gaussian_latitudes(n))[static_cast<std::size_t>(index)];
+  const bool south = index >= n;
+  const int k = static_cast<int>(south ? 2 * static_cast<std::int64_t>(n) - index : index + 1);
+  double latitude = 0;
+  compute_roots(n, k, k, &latitude);
+  return south ? -latitude : latitude;
+}
+
+std::int64_t gaussian_index(int n, double latitude) {
+  // Root k lies near colatitude pi (4k - 1) / (4 * 2n + 2): a few neighbours of that k.
+  const double colatitude = (90.0 - std::fabs(latitude)) * std::numbers::pi / 180.0;
+  const double estimate = (colatitude * (8.0 * n + 2.0) / std::numbers::pi + 1.0) / 4.0;
+  std::int64_t best = -1;
+  double distance = 0.001;
+  for (std::int64_t k = static_cast<std::int64_t>(estimate) - 2;
+       k <= static_cast<std::int64_t>(estimate) + 3; ++k) {
+    if (k < 1 || k > n) continue;
+    for (const std::int64_t index : {k - 1, 2 * static_cast<std::int64_t>(n) - k}) {
+      const double d = std::fabs(gaussian_latitude(n, index) - latitude);
+      if (d <= distance) {
+        distance = d;
+        best = index;
+      }
+    }
+  }
+  return best;
 }
 
 std::shared_ptr<const std::vector<double>> gaussian_latitudes(int n) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -11,7 +12,16 @@ namespace dovix {
 // shared (thread-safe); n must be at least 1.
 std::shared_ptr<const std::vector<double>> gaussian_latitudes(int n);
 
-// The same, computed afresh (no cache): for the microbenchmark and the tests.
+// Latitude `index` (0 .. 2n - 1, north to south) of the grid of number n (n >= 1): from
+// the table above up to N 4096, computed alone past it, so that a GDS claiming any N
+// costs what its rows need.
+double gaussian_latitude(int n, std::int64_t index);
+
+// The index of the Gaussian latitude of number n within 0.001 degree of `latitude` (the
+// nearest), or -1.
+std::int64_t gaussian_index(int n, double latitude);
+
+// The table, computed afresh (no cache): for the microbenchmark and the tests.
 std::vector<double> compute_gaussian_latitudes(int n);
 
 }  // namespace dovix

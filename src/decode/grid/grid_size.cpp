@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "decode/bitmap/bitmap.h"
-#include "decode/packing/coded_values.h"
 #include "decode/grid/grid_points.h"
+#include "decode/packing/coded_values.h"
 #include "decode/packing/packing.h"
 #include "decode/packing/spectral.h"
 #include "grib/fields/bds_fields.h"
@@ -50,7 +50,7 @@ GridSize grid_size(const RecordSections& sections, std::int64_t record_number, s
   if (packing == Packing::spectral_simple || packing == Packing::spectral_complex) {
     const std::int64_t reals = spectral_coefficient_count(sections);
     if (reals >= 0) grid.nxny = reals;
-  } else if (sections.gds && gds_quasi_regular(sections.gds)) {
+  } else if (sections.gds && gds_quasi_regular(sections.gds, sections.gds_length)) {
     const QuasiRegularGrid quasi = quasi_regular_points(sections, coded);
     grid.quasi_regular = true;
     grid.nxny = quasi.points;

@@ -24,12 +24,11 @@ bool reduced_gaussian_global(const unsigned char* gds, const PlList& pl, std::in
     sum += pl_row(gds, pl, k);
   }
   if (longest == 0) return false;
-  const auto shared = gaussian_latitudes(n);
-  const std::vector<double>& g = *shared;
-  const double spacing = g[0] - g[1];
+  const double outermost = gaussian_latitude(n, 0);
+  const double spacing = outermost - gaussian_latitude(n, 1);
   const double step = 360.0 / static_cast<double>(longest);
-  return std::fabs(gds_first_latitude(gds) / 1000.0 - g[0]) < spacing &&
-         std::fabs(gds_last_latitude(gds) / 1000.0 + g[0]) < spacing &&
+  return std::fabs(gds_first_latitude(gds) / 1000.0 - outermost) < spacing &&
+         std::fabs(gds_last_latitude(gds) / 1000.0 + outermost) < spacing &&
          gds_first_longitude(gds) == 0 &&
          std::fabs(gds_last_longitude(gds) / 1000.0 - (360.0 - step)) <= step + 0.001 &&
          (values < 0 || sum == values);
