@@ -4,9 +4,10 @@
 Takes the second-order records of the shared data as they are, and re-encodes simple-packed
 records of it with ecCodes as general extended second-order packing: spatial differencing of
 order 0 to 3, boustrophedonic or not, with and without bitmaps, at the records' own widths
-and at 6 and 17 bits. Writes the records to OUT.grb and, per record, the grid values ecCodes
-decodes to OUT.values: the count (int64), the row length for boustrophedonic order (int64,
-0 for a quasi-regular grid), then the values as float32, missing points as 9.999e20.
+and at 6 and 17 bits. Writes the records to OUT.grb and, per record, what ecCodes decodes
+to OUT.values: the count of grid values (int64) and of coded values (int64), then the grid
+values as float32 (missing points as 9.999e20, rows in ecCodes' order), then the coded
+values as float32 in their stored order (before the bitmap and any reordering).
 
 usage: second_order_peer.py DATA_DIR OUT
 """
@@ -60,6 +61,14 @@ def reduced(h):
         eccodes.codes_is_missing(h, "Ni")
 
 
+def value_count(message):
+    h = eccodes.codes_new_from_message(message)
+    try:
+        return len(eccodes.codes_get_values(h))
+    finally:
+        eccodes.codes_release(h)
+
+
 def record(message, grb, values_out):
     h = eccodes.codes_new_from_message(message)
     try:
@@ -67,12 +76,16 @@ def record(message, grb, values_out):
             return 0
         eccodes.codes_set(h, "missingValue", MISSING)
         v = np.asarray(eccodes.codes_get_values(h), dtype=np.float32)
-        row = 0 if reduced(h) else eccodes.codes_get(h, "Ni", ktype=int)
+        # Without a bitmap, a boustrophedonic record's codedValues are its reordered values;
+        # the values as stored are numericValues there.
+        stored = "numericValues" if eccodes.codes_is_defined(h, "numericValues") else "codedValues"
+        coded = np.asarray(eccodes.codes_get_array(h, stored), dtype=np.float32)
     finally:
         eccodes.codes_release(h)
     grb.write(message)
-    values_out.write(struct.pack("<qq", len(v), row))
+    values_out.write(struct.pack("<qq", len(v), len(coded)))
     values_out.write(v.astype("<f4").tobytes())
+    values_out.write(coded.astype("<f4").tobytes())
     return 1
 
 
@@ -91,19 +104,46 @@ with open(out + ".grb", "wb") as grb, open(out + ".values", "wb") as values_out:
                 if bits == 0:
                     continue
                 back_and_forth_refused = reduced(h)
+                original = eccodes.codes_get_values(h)
                 for packing in PACKINGS:
                     if back_and_forth_refused and "no_boustrophedonic" not in packing:
                         continue  # ecCodes cannot decode these
                     for width in sorted({bits, 6, 17}) if packing == "grid_second_order" else [bits]:
                         c = eccodes.codes_clone(h)
                         try:
+                            # ecCodes writes an inconsistent record when the width or the
+                            # packing changes without the values being set again.
                             eccodes.codes_set(c, "bitsPerValue", width)
                             eccodes.codes_set(c, "packingType", packing)
-                            count += record(eccodes.codes_get_message(c), grb, values_out)
+                            eccodes.codes_set_values(c, original)
+                            message = eccodes.codes_get_message(c)
+                            if value_count(message) != len(original):
+                                print(f"{path}: {packing} at {width} bits: ecCodes re-reads "
+                                      f"{value_count(message)} of {len(original)} values",
+                                      file=sys.stderr)
+                                continue
+                            count += record(message, grb, values_out)
                         except eccodes.CodesInternalError as e:
                             print(f"{path}: {packing} at {width} bits: {e}", file=sys.stderr)
                         finally:
                             eccodes.codes_release(c)
             finally:
                 eccodes.codes_release(h)
+    # More than 65535 groups: a 0.25-degree field of runs of three values, every second run
+    # noise of 2 to 12 bits, which ecCodes packs in some 67,000 groups (its count checked too).
+    for h in messages("generated/ll_0p25deg_ncep_tmp2m_16bit.grb", 1):
+        try:
+            n = eccodes.codes_get(h, "numberOfValues")
+            i = np.arange(n)
+            noise = np.random.default_rng(1).integers(0, 2 ** ((i // 3) % 11 + 2), n)
+            field = 280 + ((i // 3) % 2) * noise * 0.01
+            eccodes.codes_set(h, "packingType", "grid_second_order_no_SPD")
+            eccodes.codes_set_values(h, field)
+            message = eccodes.codes_get_message(h)
+            if value_count(message) == n and eccodes.codes_get(h, "numberOfGroups") > 65535:
+                count += record(message, grb, values_out)
+            else:
+                print("the field of many groups did not re-encode as planned", file=sys.stderr)
+        finally:
+            eccodes.codes_release(h)
 print(count)
