@@ -27,6 +27,7 @@
 #include "grib/record_read/record_sections.h"
 #include "support/grib_builder.h"
 #include "support/run_program.h"
+#include "support/second_order_builder.h"
 
 namespace dovix::test {
 namespace {
@@ -172,6 +173,86 @@ TEST(SecondOrderPeer, ValuesMatchEcCodesBitForBit) {
       "equal, %lld values one unit apart\n",
       records, with_bitmap, back_and_forth, many_groups, static_cast<long long>(compared),
       records_the_same, static_cast<long long>(rounded_apart));
+}
+
+// Records of every second-order variant with the boustrophedonic flag (BDS octet 14 has
+// 0x04), built here, decoded by ecCodes and by the program: the same values in the same
+// order. ecCodes turns every odd row back except in row by row packing, whose groups are
+// the rows.
+TEST(SecondOrderPeer, BoustrophedonicFlagInEcCodesOrder) {
+  if (std::system("/usr/bin/python3 -c 'import eccodes, numpy' 2>/dev/null") != 0) {
+    if (DOVIX_REQUIRE_PEERS) FAIL() << "no ecCodes Python module, and CI requires it";
+    GTEST_SKIP() << "ecCodes' Python module (python3-eccodes) is not installed";
+  }
+  // 8 x 4 points, coded 0 .. 31 in stored order; a group per row for the WMO variants.
+  const int nx = 8, ny = 4;
+  std::vector<SoGroup> per_value, per_row;
+  for (int k = 0; k < nx * ny; ++k) per_value.push_back({static_cast<std::uint64_t>(k), 0, {0}});
+  for (int j = 0; j < ny; ++j) {
+    SoGroup row{static_cast<std::uint64_t>(j * nx), 3, {}};
+    for (int i = 0; i < nx; ++i) row.values.push_back(static_cast<std::uint64_t>(i));
+    per_row.push_back(row);
+  }
+  const SoHeader flag{.extra_flags = 0x04};
+  const struct {
+    const char* name;
+    Octets bds;
+    bool reversed;
+    bool peer_decodes;  // ecCodes 2.28 finds no key it needs in WMO general packing
+  } cases[] = {
+      {"row by row", row_by_row_bds(per_row, flag), false, true},
+      {"general extended", general_extended_bds(per_value, flag, SoExtended{}), true, true},
+      {"constant width", constant_width_bds(per_row, 3, flag), true, true},
+      {"general", general_wmo_bds(per_row, flag), true, false},
+  };
+  Octets file;
+  for (const auto& c : cases) {
+    GribRecord r;
+    r.gds = latlon_gds(nx, ny);
+    r.bds = c.bds;
+    const Octets bytes = r.bytes();
+    file.insert(file.end(), bytes.begin(), bytes.end());
+  }
+  TempDir dir;
+  write_file(dir.file("b.grb"), file);
+  const std::string script = (fs::path(__FILE__).parent_path() / "eccodes_values.py").string();
+  const std::string command = "/usr/bin/python3 '" + script + "' '" + dir.file("b.grb") + "' '" +
+                              dir.file("b.values") + "' >/dev/null 2>'" + dir.file("err") + "'";
+  const int status = std::system(command.c_str());
+  const Octets err = read_file(dir.file("err"));
+  ASSERT_EQ(status, 0) << command << "\n" << std::string(err.begin(), err.end());
+  const Octets peer = read_file(dir.file("b.values"));
+
+  std::size_t at = 0, read = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_LE(read + 8, peer.size());
+    std::int64_t count;
+    std::memcpy(&count, peer.data() + read, 8);
+    read += 8;
+    // The rule, worked out: row j holds j * 8 + 0 .. 7, the odd rows turned back.
+    std::vector<float> rule(static_cast<std::size_t>(nx * ny));
+    for (int k = 0; k < nx * ny; ++k) {
+      const int j = k / nx, i = k % nx;
+      rule[static_cast<std::size_t>(k)] =
+          static_cast<float>(j * nx + (c.reversed && j % 2 == 1 ? nx - 1 - i : i));
+    }
+    if (c.peer_decodes || count >= 0) {
+      ASSERT_EQ(count, nx * ny) << std::string(err.begin(), err.end());
+      std::vector<float> expected(static_cast<std::size_t>(count));
+      ASSERT_LE(read + expected.size() * 4, peer.size());
+      std::memcpy(expected.data(), peer.data() + read, expected.size() * 4);
+      read += expected.size() * 4;
+      EXPECT_EQ(expected, rule) << "ecCodes";
+    }
+
+    const std::int64_t length = get_u24(file.data() + at + 4);
+    const SplitResult split = split_grib(file.data() + at, length, length);
+    ASSERT_TRUE(split.ok);
+    std::string problem;
+    EXPECT_EQ(program_values(split.sections, problem), rule) << problem;
+    at += static_cast<std::size_t>(length);
+  }
 }
 
 }  // namespace
