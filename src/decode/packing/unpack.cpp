@@ -1,6 +1,7 @@
 #include "decode/packing/unpack.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "decode/bitmap/bitmap_expand.h"
@@ -87,12 +88,11 @@ DecodeOutcome unpack_extended_simple(const Target& t) {
   return {};
 }
 
-// What every packing past simple packing asks of the record before it decodes: points to
-// fill, and a bitmap of its own that covers them (the bitmap is taken whole). An empty
-// outcome with `go` false means no values to decode.
-DecodeOutcome check_past_simple(const Target& t, Packing packing, bool& go) {
-  go = false;
-  if (t.nxny <= 0) return {};
+// What stops a packing past simple packing before it decodes: no points to fill (an
+// empty outcome), a predefined bitmap, or a bitmap that does not cover the grid (past
+// simple packing the bitmap is taken whole).
+std::optional<DecodeOutcome> stop_before_decoding(const Target& t, Packing packing) {
+  if (t.nxny <= 0) return DecodeOutcome{};
   const RecordSections& sections = t.sections;
   if (sections.bms && bms_predefined_bitmap(sections.bms) != 0) {
     return DecodeOutcome::refused(std::string("predefined bitmap with ") + packing_name(packing));
@@ -101,8 +101,7 @@ DecodeOutcome check_past_simple(const Target& t, Packing packing, bool& go) {
     return DecodeOutcome::malformed("bitmap of " + std::to_string(bitmap_bits(sections)) +
                                     " bits for " + std::to_string(t.nxny) + " points");
   }
-  go = true;
-  return {};
+  return std::nullopt;
 }
 
 DecodeOutcome decode(const Target& t, Packing packing) {
@@ -138,9 +137,7 @@ DecodeOutcome unpack_values(const RecordSections& sections, std::int64_t nxny, s
   const Packing packing = packing_of(sections.bds);
   const Target target{sections, values.data(), nxny, present};
   if (packing != Packing::simple && packing_is_decoded(packing)) {
-    bool go = false;
-    DecodeOutcome checked = check_past_simple(target, packing, go);
-    if (!go) return checked;
+    if (std::optional<DecodeOutcome> stop = stop_before_decoding(target, packing)) return *stop;
   }
   return decode(target, packing);
 }
