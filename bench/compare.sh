@@ -26,6 +26,9 @@ peers=${PEERS:-yes}
 
 need=()
 [ -x /usr/bin/time ] || need+=(time)
+# The benchmark build (DOVIX_BENCH) needs Google Benchmark and fmt.
+[ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
+[ -f /usr/include/fmt/format.h ] || need+=(libfmt-dev)
 if [ "$peers" = yes ]; then
   command -v cdo >/dev/null || need+=(cdo)
   command -v grib_ls >/dev/null || need+=(libeccodes-tools)

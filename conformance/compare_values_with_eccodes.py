@@ -45,11 +45,10 @@ VARIANTS = [
     ("second order, 17 bits, boustrophedonic",
      [(SO, "grid_second_order"), ("boustrophedonicOrdering", 1), ("bitsPerValue", 17)]),
     ("second order, no SPD, 24 bits", [(SO, "grid_second_order_no_SPD"), ("bitsPerValue", 24)]),
-    # A bitmap of every seventh point missing, then the packing (on quasi-regular grids too).
+    # A bitmap of every seventh point missing (on quasi-regular grids too).
     ("second order, bitmap", [("mask", None), (SO, "grid_second_order")]),
     ("second order, no SPD, bitmap", [("mask", None), (SO, "grid_second_order_no_SPD")]),
-    # A new precision changes only the flag: the values set again are encoded with it.
-    ("IEEE single", [(SO, "grid_ieee"), ("precision", 1), ("values", None)]),
+    ("IEEE single", [(SO, "grid_ieee"), ("precision", 1)]),
     ("IEEE double", [(SO, "grid_ieee"), ("precision", 2)]),
     ("extended header", [(SO, "grid_simple_matrix")]),
 ]
@@ -116,29 +115,50 @@ def rows_listed(h):
 
 
 def reencodings(path, h):
-    """The variants of one simple-packed grid record."""
+    """The variants of one simple-packed grid record. ecCodes writes records whose group
+    lengths or value octets disagree with the grid when the packing, the width or the
+    precision is changed under values set before: the values are set again after the
+    last step, and each re-encoding is decoded again and its counts checked before it
+    serves as a reference."""
     out = []
     for name, steps in VARIANTS:
         if name in ROW_ORDER_VARIANTS and rows_listed(h):
             continue
         c = ec.codes_clone(h)
+        values = ec.codes_get_values(h)
+        coded = ec.codes_get(h, "numberOfCodedValues")
         try:
             for k, v in steps:
-                if k == "values":
-                    ec.codes_set_values(c, ec.codes_get_values(h))
-                elif k == "mask":
-                    values = ec.codes_get_values(h).copy()
+                if k == "mask":
+                    values = values.copy()
                     ec.codes_set(c, "bitmapPresent", 1)
                     ec.codes_set_double(c, "missingValue", MASKED)
                     values[::7] = MASKED
-                    ec.codes_set_values(c, values)
+                    coded = int(np.count_nonzero(values != MASKED))
                 else:
                     ec.codes_set(c, k, v)
-            out.append(("%s (%s)" % (path, name), ec.codes_get_message(c)))
+            ec.codes_set_values(c, values)
+            message = ec.codes_get_message(c)
         except ec.GribInternalError as e:
             raise SystemExit("ecCodes cannot re-encode %s as %s: %s" % (path, name, e))
         finally:
             ec.codes_release(c)
+        check = ec.codes_new_from_message(message)
+        try:
+            decoded = ec.codes_get_values(check)
+            present = len(decoded)
+            if ec.codes_get(check, "bitmapPresent"):
+                present = int(np.count_nonzero(decoded != ec.codes_get_double(check, "missingValue")))
+            got = {"points": len(decoded), "coded values": present}
+            want = {"points": len(values), "coded values": coded}
+            for k, v in steps:
+                if k in ("bitsPerValue", "precision", "boustrophedonicOrdering"):
+                    got[k], want[k] = ec.codes_get(check, k), v
+        finally:
+            ec.codes_release(check)
+        if got != want:
+            raise SystemExit("ecCodes re-encoded %s as %s: %s, not %s" % (path, name, got, want))
+        out.append(("%s (%s)" % (path, name), message))
     return out
 
 

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "driver/failure.h"
+#include "driver/file_closer.h"
 #include "driver/record_loop.h"
 #include "driver/run_options.h"
 #include "driver/usage.h"
@@ -12,14 +13,6 @@
 namespace dovix {
 
 namespace {
-
-// Closes the GRIB file opened by name; standard input stays open.
-struct FileCloser {
-  void operator()(std::FILE* file) const {
-    if (file != stdin) std::fclose(file);
-  }
-};
-using InputFile = std::unique_ptr<std::FILE, FileCloser>;
 
 void check_stdout() {
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) fail(Failure::output_write_error);
@@ -38,9 +31,9 @@ int answer(const RunOptions& options, const char* program) {
 
 // The GRIB file by name, or standard input for "-". A pipe or FIFO is read forward only
 // (InputReader), so its name needs nothing special here.
-InputFile open_input(const RunOptions& options) {
-  if (options.input_is_stdin()) return InputFile(stdin);
-  InputFile input(std::fopen(options.grib_file_name->c_str(), "rb"));
+File open_input(const RunOptions& options) {
+  if (options.input_is_stdin()) return File(stdin);
+  File input(std::fopen(options.grib_file_name->c_str(), "rb"));
   if (!input) fail(Failure::cannot_open_input, options.grib_file_name->c_str());
   return input;
 }
@@ -70,31 +63,28 @@ int end_of_run(const RunFailure& failure) {
   return failure.status;
 }
 
-}  // namespace
-
-int dovix_main(int argc, const char* const* argv) {
+// Both entry points: `input` is the GRIB input already open, or null to open it by name.
+int main_body(int argc, const char* const* argv, std::FILE* input, std::FILE* list) {
   std::clearerr(stdout);
   try {
     const RunOptions options = parse_command_line(argc, argv);
     if (options.request != Request::run) return answer(options, program_name(argc, argv));
     check_list_source(options);
-    const InputFile input = open_input(options);
-    return run(options, input.get(), stdin);
+    const File opened = input ? File() : open_input(options);
+    return run(options, input ? input : opened.get(), list);
   } catch (const RunFailure& failure) {
     return end_of_run(failure);
   }
 }
 
+}  // namespace
+
+int dovix_main(int argc, const char* const* argv) {
+  return main_body(argc, argv, nullptr, stdin);
+}
+
 int dovix_main(int argc, const char* const* argv, std::FILE* input, std::FILE* list) {
-  std::clearerr(stdout);
-  try {
-    const RunOptions options = parse_command_line(argc, argv);
-    if (options.request != Request::run) return answer(options, program_name(argc, argv));
-    check_list_source(options);
-    return run(options, input, list);
-  } catch (const RunFailure& failure) {
-    return end_of_run(failure);
-  }
+  return main_body(argc, argv, input, list);
 }
 
 }  // namespace dovix

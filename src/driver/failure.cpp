@@ -1,7 +1,7 @@
 #include "driver/failure.h"
 
-#include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 namespace dovix {
@@ -15,33 +15,58 @@ static_assert([] {
   return true;
 }());
 
-std::string format_message(Failure kind, std::va_list args) {
-  std::va_list copy;
-  va_copy(copy, args);
-  const char* format = failure_entry(kind).format;
-  const int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string text(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
-  if (n > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
-  return text;
+// Appends one conversion: `spec` holds its flags and width, `conversion` its letter.
+void append_argument(std::string& text, const std::string& spec, char conversion,
+                     const FailureArgument& argument) {
+  char piece[64];
+  int n = 0;
+  if (conversion == 's' || argument.is_text()) {
+    if (!argument.is_text()) {
+      n = std::snprintf(piece, sizeof piece, "%lld", argument.integer());
+    } else {
+      const std::string format = "%" + spec + "s";
+      // A text may be longer than the piece: it is appended whole.
+      n = std::snprintf(nullptr, 0, format.c_str(), argument.text());
+      std::string whole(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+      if (n > 0) std::snprintf(whole.data(), whole.size() + 1, format.c_str(), argument.text());
+      text += whole;
+      return;
+    }
+  } else {
+    const std::string format = "%" + spec + "ll" + conversion;
+    n = std::snprintf(piece, sizeof piece, format.c_str(), argument.integer());
+  }
+  if (n > 0) text.append(piece, static_cast<std::size_t>(n));
 }
 
 }  // namespace
 
-std::string failure_message(Failure kind, ...) {
-  std::va_list args;
-  va_start(args, kind);
-  std::string text = format_message(kind, args);
-  va_end(args);
+std::string format_failure(Failure kind, std::initializer_list<FailureArgument> arguments) {
+  const char* format = failure_entry(kind).format;
+  const FailureArgument* next = arguments.begin();
+  std::string text;
+  for (const char* p = format; *p;) {
+    if (*p != '%') {
+      text += *p++;
+      continue;
+    }
+    ++p;
+    if (*p == '%') {
+      text += *p++;
+      continue;
+    }
+    std::string spec;
+    while (*p && std::strchr("-+ #0123456789.", *p)) spec += *p++;
+    while (*p == 'l' || *p == 'h' || *p == 'z') ++p;
+    if (!*p) break;
+    const char conversion = *p++;
+    if (next != arguments.end()) append_argument(text, spec, conversion, *next++);
+  }
   return text;
 }
 
-void fail(Failure kind, ...) {
-  std::va_list args;
-  va_start(args, kind);
-  std::string text = format_message(kind, args);
-  va_end(args);
-  throw RunFailure{failure_entry(kind).status, std::move(text)};
+RunFailure make_failure(Failure kind, std::initializer_list<FailureArgument> arguments) {
+  return RunFailure{failure_entry(kind).status, format_failure(kind, arguments)};
 }
 
 }  // namespace dovix

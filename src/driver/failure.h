@@ -1,6 +1,8 @@
 #pragma once
 
+#include <concepts>
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 
 namespace dovix {
@@ -43,7 +45,7 @@ enum class Failure : int {
 struct FailureEntry {
   Failure kind;
   int status;
-  const char* format;  // printf format of the message on standard error
+  const char* format;  // the message on standard error, its arguments as %d, %x and %s
 };
 
 // The table of failures, in the order of Failure. The manual page's table of statuses and
@@ -96,10 +98,41 @@ struct RunFailure {
   std::string message;
 };
 
-// The message of `kind` with its printf arguments.
-std::string failure_message(Failure kind, ...);
+// One argument of a failure message: an integer of any type, or a text. A conversion of
+// the table takes the next argument whatever it is: %d and %x format an integer (with
+// their width), %s a text; an integer under %s is written in decimal, a text under %d as
+// it is, so that no message reads past its arguments.
+class FailureArgument {
+ public:
+  template <std::integral T>
+  FailureArgument(T value) : integer_(static_cast<long long>(value)) {}  // NOLINT: implicit
+  FailureArgument(const char* text) : text_(text) {}                     // NOLINT: implicit
+  FailureArgument(const std::string& text) : text_(text.c_str()) {}      // NOLINT: implicit
+
+  bool is_text() const { return text_ != nullptr; }
+  long long integer() const { return integer_; }
+  const char* text() const { return text_; }
+
+ private:
+  long long integer_ = 0;
+  const char* text_ = nullptr;
+};
+
+// The message of `kind` with `arguments` in its conversions.
+std::string format_failure(Failure kind, std::initializer_list<FailureArgument> arguments);
+
+// The failure of `kind`, as fail() throws it.
+RunFailure make_failure(Failure kind, std::initializer_list<FailureArgument> arguments);
+
+template <class... Arguments>
+std::string failure_message(Failure kind, const Arguments&... arguments) {
+  return format_failure(kind, {FailureArgument(arguments)...});
+}
 
 // Ends the run with the message and status of `kind`.
-[[noreturn]] void fail(Failure kind, ...);
+template <class... Arguments>
+[[noreturn]] void fail(Failure kind, const Arguments&... arguments) {
+  throw make_failure(kind, {FailureArgument(arguments)...});
+}
 
 }  // namespace dovix

@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "driver/failure.h"
+#include "driver/file_closer.h"
 #include "driver/parallel/parallel_loop.h"
-#include "driver/selection/record_search.h"
-#include "driver/selection/record_source.h"
-#include "driver/record_work.h"
-#include "driver/same_file.h"
 #include "driver/parallel/thread_count.h"
+#include "driver/same_file.h"
+#include "driver/selection/position_list.h"
+#include "driver/selection/record_source.h"
+#include "driver/work_on_record.h"
+#include "dump/dump_block.h"
+#include "dump/make_dump_writer.h"
 #include "grib/record_read/input_reader.h"
 #include "grib/record_read/record_loader.h"
 
@@ -23,25 +26,22 @@ namespace dovix {
 
 namespace {
 
-constexpr int search_window = 1024;
-
 // The dump file is written in blocks of this size, not in the many small writes of the
 // dump writers.
 constexpr std::size_t dump_block = std::size_t{1} << 20;
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+// The values of a record go to the dump writer in pieces of this many, made in a room
+// that stays in the cache (unless the writer works in place).
+constexpr std::int64_t piece_values = 4096;
 
-File open_dump_file(const RunOptions& options) {
+File open_dump_file(const RunOptions& options, const DumpWriter& writer) {
   // Opening the GRIB file itself for the dump would truncate it (or grow it while it is
   // read, with -append); "-" is whatever standard input was opened on.
   const std::string grib = options.input_is_stdin() ? "/dev/stdin" : *options.grib_file_name;
   if (same_file(options.dump_file_name, grib)) {
-    fail(Failure::dump_is_grib_file, options.dump_file_name.c_str());
+    fail(Failure::dump_is_grib_file, options.dump_file_name);
   }
-  const bool text = options.dump_format == dump_text;
+  const bool text = writer.text_file();
   const char* mode = options.append_dump ? (text ? "a" : "ab") : (text ? "w" : "wb");
   File dump(std::fopen(options.dump_file_name.c_str(), mode));
   if (!dump) fail(Failure::cannot_open_dump);
@@ -56,19 +56,10 @@ RecordBuffer make_record_buffer() {
   }
 }
 
-void list_positions(InputReader& input, std::int64_t position, RecordBuffer& buffer) {
-  std::int64_t length = 0;
-  for (std::int64_t number = 1;
-       find_record(input, position, length, buffer.data(), search_window, number) >= 0; ++number) {
-    std::printf("%lld\n", static_cast<long long>(position));
-    position += length;
-  }
-}
-
 // A read error looks like the end of the data to the search: a scan or listing that
 // stopped on one is not complete, and is not reported as success.
 void check_input(std::FILE* input, const RunOptions& options) {
-  if (std::ferror(input)) fail(Failure::input_read_error, options.input_name().c_str());
+  if (std::ferror(input)) fail(Failure::input_read_error, options.input_name());
 }
 
 // The workers read their records through streams of their own on the GRIB file, so that
@@ -96,21 +87,29 @@ std::vector<File> open_worker_inputs(const RunOptions& options, std::FILE* input
 }
 
 // One record after the other in this thread, as long as the selection lasts.
-int work_in_sequence(const RunOptions& options, RecordSource& source, RecordBuffer& buffer,
-                     const RecordStreams& streams) {
+int work_in_sequence(const RunOptions& options, const DumpWriter* writer, RecordSource& source,
+                     RecordBuffer& buffer, const RecordStreams& streams, std::FILE* dump) {
   int exit_status = status_ok;
-  std::int64_t dump_count = 0;
   std::vector<float> values;
   FoundRecord record;
-  for (;;) {
-    if (dump_count == 1 &&
-        (options.select_mode == select_record || options.select_mode == select_position)) {
-      break;
+  DumpBlock block;
+  std::unique_ptr<PiecesInTurn> pieces;
+  try {
+    if (writer) pieces = std::make_unique<PiecesInTurn>(*writer, piece_values);
+  } catch (const std::bad_alloc&) {
+    fail(Failure::not_enough_memory);
+  }
+  while (source.next(buffer, record)) {
+    RecordOutcome outcome;
+    try {
+      outcome = work_on_record(options, writer, record, streams, values, block);
+    } catch (...) {
+      // What the record made of its block before it failed is written, as its listing is.
+      if (block.present) pieces->write(block, dump);
+      throw;
     }
-    if (!source.next(buffer, record)) break;
-    const RecordOutcome outcome = work_on_record(options, record, streams, values);
+    if (block.present) pieces->write(block, dump);
     exit_status = status_after(exit_status, outcome);
-    if (outcome.dumped) ++dump_count;
   }
   return exit_status;
 }
@@ -120,9 +119,11 @@ int work_in_sequence(const RunOptions& options, RecordSource& source, RecordBuff
 int run_records(const RunOptions& options, std::FILE* input, std::FILE* list) {
   InputReader reader(input);
   RecordBuffer buffer = make_record_buffer();
+  std::unique_ptr<DumpWriter> writer;
   File dump;
   if (options.dump_selection_active()) {
-    dump = open_dump_file(options);
+    writer = make_dump_writer(options.dump_format, options.dump_headers, options.write_grid_size);
+    dump = open_dump_file(options, *writer);
     // One buffer for the process, as for standard output: a run in the same process (the
     // fuzz targets, the tests) then costs no new megabyte, and it outlives every write.
     static char dump_buffer[dump_block];
@@ -130,7 +131,7 @@ int run_records(const RunOptions& options, std::FILE* input, std::FILE* list) {
   }
 
   if (options.print_positions) {
-    list_positions(reader, options.start_position, buffer);
+    print_positions(reader, options.start_position, buffer, stdout);
     check_input(input, options);
     return status_ok;
   }
@@ -138,7 +139,7 @@ int run_records(const RunOptions& options, std::FILE* input, std::FILE* list) {
   RecordSource source(options, reader, list);
   source.skip_to_dump_record(buffer);
 
-  const RecordStreams streams{stdout, stderr, dump.get()};
+  const RecordStreams streams{stdout, stderr};
   const int threads = worker_threads(options);
   std::vector<File> worker_inputs;
   int exit_status = status_ok;
@@ -146,19 +147,21 @@ int run_records(const RunOptions& options, std::FILE* input, std::FILE* list) {
     worker_inputs = open_worker_inputs(options, input, threads);
     std::vector<std::FILE*> streams_of_workers;
     for (const File& file : worker_inputs) streams_of_workers.push_back(file.get());
-    exit_status = work_in_parallel(options, source, streams, threads, streams_of_workers);
+    exit_status = work_in_parallel(options, writer.get(), source, streams, dump.get(), threads,
+                                   streams_of_workers);
   } else {
-    exit_status = work_in_sequence(options, source, buffer, streams);
+    exit_status = work_in_sequence(options, writer.get(), source, buffer, streams, dump.get());
   }
+  if (writer) writer->finish(dump.get());
 
   check_input(input, options);
   for (const File& file : worker_inputs) check_input(file.get(), options);
   // The dump's buffered tail is written out before the test, so a full disk is reported.
   if (dump && (std::fflush(dump.get()) != 0 || std::ferror(dump.get()))) {
-    fail(Failure::dump_write_error, options.dump_file_name.c_str());
+    fail(Failure::dump_write_error, options.dump_file_name);
   }
   if (dump && std::fclose(dump.release()) != 0) {
-    fail(Failure::dump_write_error, options.dump_file_name.c_str());
+    fail(Failure::dump_write_error, options.dump_file_name);
   }
   return exit_status;
 }

@@ -23,8 +23,9 @@ const char* program_name(int argc, const char* const* argv) {
 namespace {
 
 [[noreturn]] void usage_failure(const char* program) {
+  // The usage text is the message: written here, as the table's entry is empty.
   write_usage(stderr, program);
-  throw RunFailure{failure_entry(Failure::usage).status, ""};
+  fail(Failure::usage);
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <cstdio>
-
-#include "decode/grid/grid_size.h"
+#include "dump/dump_writer.h"
 
 namespace dovix {
 
@@ -10,7 +8,20 @@ namespace dovix {
 // `headers`, nx and ny (signed 32-bit, native) when `grid_size_words`, the nxny values as
 // they lie in memory, and the length word again. The grid limit keeps nxny * 4 within the
 // length word.
-void write_binary_dump(std::FILE* dump, const float* values, const GridSize& grid, bool headers,
-                       bool grid_size_words);
+class BinaryDump final : public DumpWriter {
+ public:
+  BinaryDump(bool headers, bool grid_size_words)
+      : headers_(headers), grid_size_words_(grid_size_words) {}
+  bool in_place() const override { return true; }
+  void header(const DumpRecord& record, std::string& out) const override;
+  std::size_t piece_room(std::int64_t count) const override;
+  std::size_t piece(const DumpRecord& record, const float* values, std::int64_t first,
+                    std::int64_t count, unsigned char* out) const override;
+  void trailer(const DumpRecord& record, std::string& out) const override;
+
+ private:
+  bool headers_;
+  bool grid_size_words_;
+};
 
 }  // namespace dovix

@@ -9,7 +9,8 @@ inline constexpr int float_text_size = 16;
 // significant digits, the shorter of fixed and exponent notation, trailing zeros dropped)
 // and returns its length; no terminating zero. The value is rounded to six digits in
 // double, and where that rounding cannot be told apart from a tie the text comes from
-// snprintf itself, so every single gives exactly printf's text.
+// snprintf itself, so every single gives exactly printf's text (bench/float_text_exhaustive
+// checks all 2^32 of them).
 int float_text(float value, char* out);
 
 }  // namespace dovix

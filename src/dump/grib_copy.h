@@ -1,12 +1,21 @@
 #pragma once
 
-#include <cstdio>
-
-#include "grib/record_read/record_sections.h"
+#include "dump/dump_writer.h"
 
 namespace dovix {
 
-// Copies the record's octets, as read from the input file, unchanged to `dump`.
-void write_grib_copy(std::FILE* dump, const RecordSections& sections);
+// The record's octets, as read from the input file, unchanged: the whole block is the
+// header, made from the record's sections.
+class GribCopy final : public DumpWriter {
+ public:
+  bool takes_values() const override { return false; }
+  void header(const DumpRecord& record, std::string& out) const override;
+  std::size_t piece_room(std::int64_t /*count*/) const override { return 0; }
+  std::size_t piece(const DumpRecord& /*record*/, const float* /*values*/, std::int64_t /*first*/,
+                    std::int64_t /*count*/, unsigned char* /*out*/) const override {
+    return 0;
+  }
+  void trailer(const DumpRecord& /*record*/, std::string& /*out*/) const override {}
+};
 
 }  // namespace dovix

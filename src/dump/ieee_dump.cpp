@@ -3,9 +3,10 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <string>
 
-#include "decode/numbers/flt2ieee.h"
 #include "decode/bits/vector_clones.h"
+#include "decode/numbers/flt2ieee.h"
 
 namespace dovix {
 
@@ -33,12 +34,25 @@ std::uint32_t big_endian(std::uint32_t word) {
   return std::endian::native == std::endian::big ? word : __builtin_bswap32(word);
 }
 
-void write_length(std::int64_t count, std::FILE* dump) {
+// The length word count * 4, most significant octet first.
+void length_word(std::int64_t count, unsigned char* out) {
   const auto word = static_cast<std::uint32_t>(count * 4);
-  const unsigned char length[4] = {
-      static_cast<unsigned char>(word >> 24), static_cast<unsigned char>(word >> 16),
-      static_cast<unsigned char>(word >> 8), static_cast<unsigned char>(word)};
+  out[0] = static_cast<unsigned char>(word >> 24);
+  out[1] = static_cast<unsigned char>(word >> 16);
+  out[2] = static_cast<unsigned char>(word >> 8);
+  out[3] = static_cast<unsigned char>(word);
+}
+
+void write_length(std::int64_t count, std::FILE* dump) {
+  unsigned char length[4];
+  length_word(count, length);
   std::fwrite(length, 1, 4, dump);
+}
+
+void append_length(std::int64_t count, std::string& out) {
+  unsigned char length[4];
+  length_word(count, length);
+  out.append(reinterpret_cast<const char*>(length), 4);
 }
 
 }  // namespace
@@ -63,13 +77,6 @@ void encode_ieee_in_place(unsigned char* octets, std::int64_t count) {
   }
 }
 
-void write_ieee_octets(const unsigned char* octets, std::int64_t count, int headers,
-                       std::FILE* dump) {
-  if (headers) write_length(count, dump);
-  if (count > 0) std::fwrite(octets, 4, static_cast<std::size_t>(count), dump);
-  if (headers) write_length(count, dump);
-}
-
 int wrtieee(const float* values, std::int64_t count, int headers, std::FILE* dump) {
   static_assert(sizeof(float) == 4 && std::numeric_limits<float>::is_iec559);
   if (headers) write_length(count, dump);
@@ -83,6 +90,26 @@ int wrtieee(const float* values, std::int64_t count, int headers, std::FILE* dum
   }
   if (headers) write_length(count, dump);
   return 0;
+}
+
+void IeeeDump::header(const DumpRecord& record, std::string& out) const {
+  if (headers_) append_length(record.grid.nxny, out);
+}
+
+std::size_t IeeeDump::piece_room(std::int64_t count) const {
+  return static_cast<std::size_t>(count) * 4;
+}
+
+std::size_t IeeeDump::piece(const DumpRecord& /*record*/, const float* values,
+                            std::int64_t /*first*/, std::int64_t count, unsigned char* out) const {
+  const std::size_t size = piece_room(count);
+  if (out != reinterpret_cast<const unsigned char*>(values)) std::memcpy(out, values, size);
+  encode_ieee_in_place(out, count);
+  return size;
+}
+
+void IeeeDump::trailer(const DumpRecord& record, std::string& out) const {
+  if (headers_) append_length(record.grid.nxny, out);
 }
 
 }  // namespace dovix

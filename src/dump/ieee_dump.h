@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "dump/dump_writer.h"
+
 namespace dovix {
 
 // IEEE block, the same on every host: when `headers`, the length word count * 4 as an
@@ -11,11 +13,22 @@ namespace dovix {
 // word can hold count * 4. Always returns 0.
 int wrtieee(const float* values, std::int64_t count, int headers, std::FILE* dump);
 
-// wrtieee in two steps, for values made in one thread and written in another: the `count`
-// native singles at `octets` become their big-endian IEEE octets, in place; then those
-// octets go out as wrtieee writes them.
+// The `count` native singles at `octets` become their big-endian IEEE octets, in place.
 void encode_ieee_in_place(unsigned char* octets, std::int64_t count);
-void write_ieee_octets(const unsigned char* octets, std::int64_t count, int headers,
-                       std::FILE* dump);
+
+// The block of wrtieee as a dump writer: the values are encoded in place.
+class IeeeDump final : public DumpWriter {
+ public:
+  explicit IeeeDump(bool headers) : headers_(headers) {}
+  bool in_place() const override { return true; }
+  void header(const DumpRecord& record, std::string& out) const override;
+  std::size_t piece_room(std::int64_t count) const override;
+  std::size_t piece(const DumpRecord& record, const float* values, std::int64_t first,
+                    std::int64_t count, unsigned char* out) const override;
+  void trailer(const DumpRecord& record, std::string& out) const override;
+
+ private:
+  bool headers_;
+};
 
 }  // namespace dovix

@@ -1,13 +1,9 @@
 #include "dump/text_dump.h"
 
-#include <algorithm>
+#include <cstdio>
+#include <string>
 
 namespace dovix {
-
-void write_text_header(std::FILE* dump, const GridSize& grid) {
-  std::fprintf(dump, "%lld %lld\n", static_cast<long long>(dump_nx(grid)),
-               static_cast<long long>(dump_ny(grid)));
-}
 
 std::size_t format_text_lines(const float* values, std::int64_t count, char* out) {
   std::size_t used = 0;
@@ -18,15 +14,22 @@ std::size_t format_text_lines(const float* values, std::int64_t count, char* out
   return used;
 }
 
-void write_text_dump(std::FILE* dump, const float* values, const GridSize& grid, bool headers) {
-  if (headers) write_text_header(dump, grid);
-  // The lines of many values go to the stream in one block write.
-  constexpr std::int64_t block_values = (1 << 16) / text_line_room;
-  char block[block_values * text_line_room];
-  for (std::int64_t i = 0; i < grid.nxny; i += block_values) {
-    const std::int64_t n = std::min(block_values, grid.nxny - i);
-    std::fwrite(block, 1, format_text_lines(values + i, n, block), dump);
-  }
+void TextDump::header(const DumpRecord& record, std::string& out) const {
+  if (!headers_) return;
+  char line[48];
+  const int n =
+      std::snprintf(line, sizeof line, "%lld %lld\n", static_cast<long long>(dump_nx(record.grid)),
+                    static_cast<long long>(dump_ny(record.grid)));
+  out.append(line, static_cast<std::size_t>(n));
+}
+
+std::size_t TextDump::piece_room(std::int64_t count) const {
+  return static_cast<std::size_t>(count) * text_line_room;
+}
+
+std::size_t TextDump::piece(const DumpRecord& /*record*/, const float* values,
+                            std::int64_t /*first*/, std::int64_t count, unsigned char* out) const {
+  return format_text_lines(values, count, reinterpret_cast<char*>(out));
 }
 
 }  // namespace dovix

@@ -4,10 +4,11 @@
 Takes the second-order records of the shared data as they are, and re-encodes simple-packed
 records of it with ecCodes as general extended second-order packing: spatial differencing of
 order 0 to 3, boustrophedonic or not, with and without bitmaps, at the records' own widths
-and at 6 and 17 bits. Writes the records to OUT.grb and, per record, what ecCodes decodes
-to OUT.values: the count of grid values (int64) and of coded values (int64), then the grid
-values as float32 (missing points as 9.999e20, rows in ecCodes' order), then the coded
-values as float32 in their stored order (before the bitmap and any reordering).
+and at 6 and 17 bits, and one field on twice its columns in more than 65535 groups. Writes
+the records to OUT.grb and, per record, what ecCodes decodes to OUT.values: the count of
+grid values (int64) and of coded values (int64), then the grid values as float32 (missing
+points as 9.999e20, rows in ecCodes' order), then the coded values as float32 in their
+stored order (before the bitmap and any reordering).
 
 usage: second_order_peer.py DATA_DIR OUT
 """
@@ -43,6 +44,8 @@ PACKINGS = ["grid_second_order", "grid_second_order_no_SPD", "grid_second_order_
             "grid_second_order_SPD2", "grid_second_order_SPD3",
             "grid_second_order_no_boustrophedonic", "grid_second_order_boustrophedonic"]
 MISSING = 9.999e20
+# A regular global field whose re-encoding on twice its columns has more than 65535 groups.
+WIDENED = "generated/ll_0p25deg_ncep_tmp2m_16bit.grb"
 
 
 def messages(path, limit=None):
@@ -59,14 +62,6 @@ def messages(path, limit=None):
 def reduced(h):
     return eccodes.codes_get(h, "Ni", ktype=int) in (0, 65535, -1) or \
         eccodes.codes_is_missing(h, "Ni")
-
-
-def value_count(message):
-    h = eccodes.codes_new_from_message(message)
-    try:
-        return len(eccodes.codes_get_values(h))
-    finally:
-        eccodes.codes_release(h)
 
 
 def record(message, grb, values_out):
@@ -89,6 +84,58 @@ def record(message, grb, values_out):
     return 1
 
 
+def reencoded(h, packing, width, values=None, columns=None):
+    """A copy of the simple-packed record `h` in `packing` at `width` bits, or None where
+    ecCodes refuses. The values are set after the packing and the width: ecCodes writes a
+    record whose group lengths disagree with the grid when either is changed alone. Every
+    copy is decoded again and its counts checked before it serves as a reference.
+    `columns`: the regular grid widened to that many columns over the same longitudes."""
+    if values is None:
+        values = eccodes.codes_get_values(h)
+    c = eccodes.codes_clone(h)
+    try:
+        if columns is not None:
+            ni = eccodes.codes_get(h, "Ni")
+            step = eccodes.codes_get(h, "iDirectionIncrement") * ni // columns
+            eccodes.codes_set(c, "Ni", columns)
+            eccodes.codes_set(c, "iDirectionIncrement", step)
+            eccodes.codes_set(c, "longitudeOfLastGridPoint",
+                              eccodes.codes_get(h, "longitudeOfFirstGridPoint") + (columns - 1) * step)
+        eccodes.codes_set(c, "packingType", packing)
+        eccodes.codes_set(c, "bitsPerValue", width)
+        eccodes.codes_set_values(c, values)
+        message = eccodes.codes_get_message(c)
+    except eccodes.CodesInternalError as e:
+        print(f"{packing} at {width} bits: {e}", file=sys.stderr)
+        return None
+    finally:
+        eccodes.codes_release(c)
+    check = eccodes.codes_new_from_message(message)
+    try:
+        got = (eccodes.codes_get(check, "bitsPerValue"), eccodes.codes_get_size(check, "values"),
+               eccodes.codes_get(check, "numberOfCodedValues"))
+    finally:
+        eccodes.codes_release(check)
+    coded = len(values) if not eccodes.codes_get(h, "bitmapPresent") else \
+        eccodes.codes_get(h, "numberOfCodedValues")
+    want = (width, len(values), coded)
+    if got != want:
+        raise SystemExit(f"ecCodes re-encoded {packing} (bits, points, coded values) {want} "
+                         f"as {got}")
+    return message
+
+
+def widened(h):
+    """The values of a regular lat/lon field on twice its columns, the new ones halfway
+    between their neighbours (the last between the last and the first, around the globe)."""
+    nj, ni = eccodes.codes_get(h, "Nj"), eccodes.codes_get(h, "Ni")
+    v = eccodes.codes_get_values(h).reshape(nj, ni)
+    out = np.empty((nj, 2 * ni))
+    out[:, ::2] = v
+    out[:, 1::2] = (v + np.roll(v, -1, axis=1)) / 2
+    return out.ravel()
+
+
 count = 0
 with open(out + ".grb", "wb") as grb, open(out + ".values", "wb") as values_out:
     for path in AS_THEY_ARE:
@@ -104,46 +151,22 @@ with open(out + ".grb", "wb") as grb, open(out + ".values", "wb") as values_out:
                 if bits == 0:
                     continue
                 back_and_forth_refused = reduced(h)
-                original = eccodes.codes_get_values(h)
                 for packing in PACKINGS:
                     if back_and_forth_refused and "no_boustrophedonic" not in packing:
                         continue  # ecCodes cannot decode these
                     for width in sorted({bits, 6, 17}) if packing == "grid_second_order" else [bits]:
-                        c = eccodes.codes_clone(h)
-                        try:
-                            # ecCodes writes an inconsistent record when the width or the
-                            # packing changes without the values being set again.
-                            eccodes.codes_set(c, "bitsPerValue", width)
-                            eccodes.codes_set(c, "packingType", packing)
-                            eccodes.codes_set_values(c, original)
-                            message = eccodes.codes_get_message(c)
-                            if value_count(message) != len(original):
-                                print(f"{path}: {packing} at {width} bits: ecCodes re-reads "
-                                      f"{value_count(message)} of {len(original)} values",
-                                      file=sys.stderr)
-                                continue
+                        message = reencoded(h, packing, width)
+                        if message is not None:
                             count += record(message, grb, values_out)
-                        except eccodes.CodesInternalError as e:
-                            print(f"{path}: {packing} at {width} bits: {e}", file=sys.stderr)
-                        finally:
-                            eccodes.codes_release(c)
             finally:
                 eccodes.codes_release(h)
-    # More than 65535 groups: a 0.25-degree field of runs of three values, every second run
-    # noise of 2 to 12 bits, which ecCodes packs in some 67,000 groups (its count checked too).
-    for h in messages("generated/ll_0p25deg_ncep_tmp2m_16bit.grb", 1):
+    # More than 65535 groups (about 76,500): the 0.25 degree field on 2880 columns.
+    for h in messages(WIDENED):
         try:
-            n = eccodes.codes_get(h, "numberOfValues")
-            i = np.arange(n)
-            noise = np.random.default_rng(1).integers(0, 2 ** ((i // 3) % 11 + 2), n)
-            field = 280 + ((i // 3) % 2) * noise * 0.01
-            eccodes.codes_set(h, "packingType", "grid_second_order_no_SPD")
-            eccodes.codes_set_values(h, field)
-            message = eccodes.codes_get_message(h)
-            if value_count(message) == n and eccodes.codes_get(h, "numberOfGroups") > 65535:
-                count += record(message, grb, values_out)
-            else:
-                print("the field of many groups did not re-encode as planned", file=sys.stderr)
+            for packing in ["grid_second_order", "grid_second_order_no_SPD"]:
+                message = reencoded(h, packing, 16, widened(h), 2 * eccodes.codes_get(h, "Ni"))
+                if message is not None:
+                    count += record(message, grb, values_out)
         finally:
             eccodes.codes_release(h)
 print(count)

@@ -28,21 +28,12 @@
 #include "support/grib_builder.h"
 #include "support/run_program.h"
 #include "support/second_order_builder.h"
+#include "support/shared_data.h"
 
 namespace dovix::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The shared data beside the main checkout, or beside the folder of worktrees.
-fs::path shared_data() {
-  if (const char* dir = std::getenv("DOVIX_SHARED_DATA")) return dir;
-  const fs::path repo = fs::path(__FILE__).parent_path() / "../..";
-  for (const fs::path& p : {repo / "../shared/data", repo / "../../shared/data"}) {
-    if (fs::exists(p / "generated/bds_flag_variants.grb")) return p;
-  }
-  return {};
-}
 
 // ecCodes' powers: repeated multiplication, or repeated division of 1.0.
 double peer_power(double base, int n) {
@@ -90,10 +81,12 @@ std::vector<float> program_values(const RecordSections& s, std::string& problem)
 
 TEST(SecondOrderPeer, ValuesMatchEcCodesBitForBit) {
   if (std::system("/usr/bin/python3 -c 'import eccodes, numpy' 2>/dev/null") != 0) {
-    GTEST_SKIP() << "ecCodes' Python module (python3-eccodes) is not installed";
+    DOVIX_PEER_MISSING("ecCodes' Python module (python3-eccodes) is not installed");
   }
-  const fs::path data = shared_data();
-  if (data.empty()) GTEST_SKIP() << "no shared data (set DOVIX_SHARED_DATA)";
+  const fs::path data = shared_data_dir();
+  if (!fs::exists(data / "generated/bds_flag_variants.grb")) {
+    DOVIX_PEER_MISSING("no shared data at " + data.string() + " (set DOVIX_SHARED_DIR)");
+  }
   TempDir dir;
   const std::string script = (fs::path(__FILE__).parent_path() / "second_order_peer.py").string();
   const std::string command = "/usr/bin/python3 '" + script + "' '" + data.string() + "' '" +
@@ -181,8 +174,7 @@ TEST(SecondOrderPeer, ValuesMatchEcCodesBitForBit) {
 // the rows.
 TEST(SecondOrderPeer, BoustrophedonicFlagInEcCodesOrder) {
   if (std::system("/usr/bin/python3 -c 'import eccodes, numpy' 2>/dev/null") != 0) {
-    if (DOVIX_REQUIRE_PEERS) FAIL() << "no ecCodes Python module, and CI requires it";
-    GTEST_SKIP() << "ecCodes' Python module (python3-eccodes) is not installed";
+    DOVIX_PEER_MISSING("ecCodes' Python module (python3-eccodes) is not installed");
   }
   // 8 x 4 points, coded 0 .. 31 in stored order; a group per row for the WMO variants.
   const int nx = 8, ny = 4;

@@ -15,19 +15,12 @@
 
 #include "support/grib_builder.h"
 #include "support/run_program.h"
+#include "support/shared_data.h"
 
 namespace dovix::test {
 namespace {
 
-const std::filesystem::path kData = std::filesystem::path(DOVIX_SHARED_DIR) / "data/generated";
-
-// Without the peer or the data the test cannot run: in CI (DOVIX_REQUIRE_PEERS) that is a
-// failure, elsewhere a skip that says why.
-#define DOVIX_PEER_MISSING(reason)                                         \
-  do {                                                                     \
-    if (DOVIX_REQUIRE_PEERS) FAIL() << (reason) << ", and CI requires it"; \
-    GTEST_SKIP() << (reason);                                              \
-  } while (false)
+const std::filesystem::path kData = shared_data_dir() / "generated";
 
 // One value list per record, in stored order; missing points as 9.999e20.
 std::vector<std::vector<float>> peer_values(const std::string& file) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "grib/record_find/record_length.h"
+#include "grib/record_read/read_grib.h"
 #include "support/grib_builder.h"
 #include "support/temp_file.h"
 

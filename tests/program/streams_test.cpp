@@ -250,6 +250,24 @@ TEST(Streams, AnInventoryListOnAFifoGoesForward) {
   }
 }
 
+TEST(Streams, ANegativeListPositionIsAMissingRecordOnAFifoAsOnTheFile) {
+  // A negative position cannot be positioned to: no record, as on the file, and not a
+  // line behind the stream's offset, whether it comes first or after a record.
+  const StreamFile f;
+  const std::string first = "1:" + f.pos(0) + ":\n";
+  for (const std::string& list : {std::string("1:-5:\n"), first + "2:-1:\n"}) {
+    SCOPED_TRACE(list);
+    const StreamRun file = run_on(f, f.path, {"-i", "-grib"}, f.dir.file("dump.file"), list);
+    const StreamRun fifo = run_on_fifo(f, f.octets, {"-i", "-grib"}, f.dir.file("dump.fifo"), list);
+    for (const StreamRun* run : {&file, &fifo}) {
+      EXPECT_EQ(run->result.status, 8);
+      EXPECT_EQ(run->result.err, "missing GRIB record(s)\n");
+    }
+    EXPECT_EQ(fifo.result.out, file.result.out);
+    EXPECT_TRUE(fifo.dump == file.dump);
+  }
+}
+
 TEST(Streams, LargeRecordCodingIsFramedAndReadForward) {
   // Records framed by the large-record coding, whose length is known only from their BDS
   // and whose last octet is looked at before the record is read: one past a read block

@@ -12,86 +12,78 @@
 #include <vector>
 
 #include "driver/failure.h"
-#include "driver/parallel/record_output.h"
-#include "dump/ieee_dump.h"
-#include "dump/text_dump.h"
+#include "driver/parallel/held_output.h"
+#include "dump/dump_block.h"
 
 namespace dovix {
 
 namespace {
 
-// The text of a record's values is made in pieces of this many values, each by whichever
-// worker is free, and each piece is held only until the writer has written it: the text
-// of one large field is then made by every thread at once, and the text held is bounded
-// by the pieces rather than by records of text.
-constexpr std::int64_t text_piece_values = std::int64_t{1} << 16;
+// A record's values go to the dump writer in pieces of this many values, each made by
+// whichever worker is free in a room of the ring and held only until the writer thread
+// has written it: the text of one large field is then made by every thread at once, and
+// what is held is bounded by the pieces rather than by records. A writer in place makes
+// one piece a record instead, over the values in the record's slot, in the record's
+// worker: it needs no room, and the writer thread finds it done.
+constexpr std::int64_t piece_values = std::int64_t{1} << 16;
 
-struct TextPiece {
-  std::unique_ptr<char[]> text;
-  std::size_t length = 0;
+struct Piece {
+  std::unique_ptr<unsigned char[]> room;
+  PieceOctets octets;
   bool done = false;
 };
 
 // One record in flight: found (and read, unless its worker reads it) by the reader, worked
-// on by one worker, written out by the writer, then free for the record `slot_count`
-// places later.
+// on by one worker, written out by the writer thread, then free for the record
+// `slot_count` places later.
 struct Slot {
-  explicit Slot(bool with_dump) : output(with_dump) {}
   RecordBuffer buffer;  // the search window, or the record when the reader reads it
   FoundRecord record;
-  RecordOutput output;
+  HeldOutput output;
   RecordOutcome outcome;
+  DumpBlock block;
   std::vector<float> values;  // the record's values, when they are dumped from the slot
   std::exception_ptr failure;
   bool worked = false;
-  // Its pieces of text, numbered in record order across the run.
+  PiecePlan plan;
+  // The one piece of a writer in place, made by the record's worker; or the number of
+  // the first of its pieces in the ring, numbered in record order across the run, and
+  // how many there are.
+  PieceOctets own_piece;
   std::int64_t first_piece = 0;
-  std::int64_t piece_count = 0;
+  std::int64_t ring_pieces = 0;
 };
 
 // Records are numbered 0, 1, ... in the order the reader finds them. The reader fills
 // the slot of record n once record n - slot_count has been written, the workers take the
-// read records in order, and the writer waits for each in turn.
+// read records in order, and the writer thread waits for each in turn. The dump writer
+// knows the format; this only hands it pieces.
 class Pipeline {
  public:
   // Two records a worker, so that a slow record holds up no worker; but a dump block is
   // the size of the record's values (or more, as text), and a dump is written at the
   // speed of the disk, which two more records than workers keep busy.
-  static std::int64_t slots_for(const RunOptions& options, int threads) {
+  static std::int64_t slots_for(const DumpWriter* writer, int threads) {
     const auto workers = static_cast<std::int64_t>(threads);
-    return options.dump_selection_active() ? workers + 2 : 2 * workers;
+    return writer ? workers + 2 : 2 * workers;
   }
 
-  // A binary or IEEE dump block is little more than the values: the writer writes it from
-  // the slot's values (IEEE-encoded in place by the worker) rather than a worker holding
-  // both. The text of values is longer than the values, so the workers make it.
-  static bool writer_dumps(const RunOptions& options) {
-    return options.dump_selection_active() &&
-           (options.dump_format == dump_binary || options.dump_format == dump_ieee);
-  }
-
-  static bool text_in_pieces(const RunOptions& options) {
-    return options.dump_selection_active() && options.dump_format == dump_text;
-  }
-
-  Pipeline(const RunOptions& options, RecordSource& source, int threads,
+  Pipeline(const RunOptions& options, const DumpWriter* writer, RecordSource& source, int threads,
            const std::vector<std::FILE*>& worker_inputs)
       : options_(options),
+        writer_(writer),
         source_(source),
-        slot_count_(slots_for(options, threads)),
-        writer_dumps_(writer_dumps(options)),
-        text_in_pieces_(text_in_pieces(options)),
-        values_in_slots_(writer_dumps_ || text_in_pieces_),
-        piece_room_(text_in_pieces_ ? 2 * static_cast<std::int64_t>(threads) + 2 : 0) {
+        slot_count_(slots_for(writer, threads)),
+        values_in_slots_(writer && writer->takes_values()),
+        piece_count_(values_in_slots_ && !writer->in_place()
+                         ? 2 * static_cast<std::int64_t>(threads) + 2
+                         : 0) {
     try {
-      for (std::int64_t i = 0; i < slot_count_; ++i) {
-        slots_.push_back(
-            std::make_unique<Slot>(options.dump_selection_active() && !values_in_slots_));
-      }
+      for (std::int64_t i = 0; i < slot_count_; ++i) slots_.push_back(std::make_unique<Slot>());
+      pieces_.resize(static_cast<std::size_t>(piece_count_));
       // Not written to before use: only the pages a piece fills are ever touched.
-      pieces_.resize(static_cast<std::size_t>(piece_room_));
-      for (TextPiece& piece : pieces_) {
-        piece.text.reset(new char[static_cast<std::size_t>(text_piece_values) * text_line_room]);
+      for (Piece& piece : pieces_) {
+        piece.room.reset(new unsigned char[writer->piece_room(piece_values)]);
       }
       for (std::FILE* input : worker_inputs) {
         worker_readers_.push_back(std::make_unique<InputReader>(input));
@@ -113,21 +105,23 @@ class Pipeline {
   Pipeline(const Pipeline&) = delete;
   Pipeline& operator=(const Pipeline&) = delete;
 
-  int write_records(const RecordStreams& streams) {
+  int write_records(const RecordStreams& streams, std::FILE* dump) {
     int exit_status = status_ok;
     for (std::int64_t n = 0;; ++n) {
       Slot& s = slot(n);
       {
         std::unique_lock lock(mutex_);
-        // Records are numbered (their pieces of text given numbers) once they and every
-        // record before them are worked on.
+        // Records are numbered (their pieces given numbers) once they and every record
+        // before them are worked on.
         worked_.wait(lock, [&] { return n == end_ || n < numbered_; });
         if (n == end_) break;
       }
       s.output.emit(streams);
+      if (s.block.present) {
+        SlotPieces pieces(*this, s);
+        write_dump_block(s.block, s.plan.count, pieces, dump);
+      }
       if (s.failure) std::rethrow_exception(s.failure);
-      if (writer_dumps_ && s.outcome.dumped) write_dump(s, streams.dump);
-      if (text_in_pieces_ && s.outcome.dumped) write_text_pieces(s, streams.dump);
       exit_status = status_after(exit_status, s.outcome);
       {
         const std::lock_guard lock(mutex_);
@@ -141,6 +135,32 @@ class Pipeline {
   }
 
  private:
+  // The pieces of one slot's block as the workers finish them, for the writer thread.
+  class SlotPieces final : public PieceSource {
+   public:
+    SlotPieces(Pipeline& pipeline, const Slot& s) : pipeline_(pipeline), slot_(s) {}
+    PieceOctets octets(std::int64_t k) override {
+      if (slot_.ring_pieces == 0) return slot_.own_piece;
+      Piece& piece = pipeline_.piece(slot_.first_piece + k);
+      std::unique_lock lock(pipeline_.mutex_);
+      pipeline_.worked_.wait(lock, [&] { return piece.done; });
+      return piece.octets;
+    }
+    void written(std::int64_t k) override {
+      if (slot_.ring_pieces == 0) return;
+      {
+        const std::lock_guard lock(pipeline_.mutex_);
+        pipeline_.piece(slot_.first_piece + k).done = false;
+        pipeline_.pieces_written_ = slot_.first_piece + k + 1;
+      }
+      pipeline_.work_.notify_one();  // room for one more piece
+    }
+
+   private:
+    Pipeline& pipeline_;
+    const Slot& slot_;
+  };
+
   // Lets the reader and the workers end after the record each is on, and waits for them.
   void stop() {
     {
@@ -153,56 +173,17 @@ class Pipeline {
     threads_.clear();
   }
 
-  // The IEEE encoding of a record's values, in place, is the worker's; the writer only
-  // writes the octets.
-  void prepare_dump(Slot& s) const {
-    if (options_.dump_format == dump_ieee) {
-      encode_ieee_in_place(reinterpret_cast<unsigned char*>(s.values.data()), s.outcome.grid.nxny);
-    }
-  }
-
-  void write_dump(const Slot& s, std::FILE* dump) const {
-    if (options_.dump_format == dump_ieee) {
-      write_ieee_octets(reinterpret_cast<const unsigned char*>(s.values.data()),
-                        s.outcome.grid.nxny, options_.dump_headers, dump);
-    } else {
-      write_value_dump(options_, dump, s.values, s.outcome.grid);
-    }
-  }
-
-  // The record's text, piece by piece as the workers finish them, after its first line.
-  void write_text_pieces(const Slot& s, std::FILE* dump) {
-    if (options_.dump_headers) write_text_header(dump, s.outcome.grid);
-    for (std::int64_t p = s.first_piece; p < s.first_piece + s.piece_count; ++p) {
-      TextPiece& piece = this->piece(p);
-      {
-        std::unique_lock lock(mutex_);
-        worked_.wait(lock, [&] { return piece.done; });
-      }
-      std::fwrite(piece.text.get(), 1, piece.length, dump);
-      {
-        const std::lock_guard lock(mutex_);
-        piece.done = false;
-        pieces_written_ = p + 1;
-      }
-      work_.notify_one();  // room for one more piece
-    }
-  }
-
   Slot& slot(std::int64_t n) { return *slots_[static_cast<std::size_t>(n % slot_count_)]; }
-  TextPiece& piece(std::int64_t p) { return pieces_[static_cast<std::size_t>(p % piece_room_)]; }
+  Piece& piece(std::int64_t p) { return pieces_[static_cast<std::size_t>(p % piece_count_)]; }
 
   // With the lock held: gives the pieces of the records worked on, in record order, their
-  // numbers. A record that failed or dumped nothing has none.
+  // numbers. A record that failed or has no values to dump has none.
   void number_pieces() {
     for (; numbered_ < read_ && slot(numbered_).worked; ++numbered_) {
       Slot& s = slot(numbered_);
       s.first_piece = pieces_numbered_;
-      s.piece_count = 0;
-      if (text_in_pieces_ && s.outcome.dumped && !s.failure) {
-        s.piece_count = (s.outcome.grid.nxny + text_piece_values - 1) / text_piece_values;
-      }
-      pieces_numbered_ += s.piece_count;
+      s.ring_pieces = s.failure || !writer_ || writer_->in_place() ? 0 : s.plan.count;
+      pieces_numbered_ += s.ring_pieces;
     }
     pass_taken_pieces();
   }
@@ -211,23 +192,21 @@ class Pipeline {
   // at once, while those records are still in their slots.
   void pass_taken_pieces() {
     while (piece_record_ < numbered_ &&
-           slot(piece_record_).first_piece + slot(piece_record_).piece_count <= pieces_taken_) {
+           slot(piece_record_).first_piece + slot(piece_record_).ring_pieces <= pieces_taken_) {
       ++piece_record_;
     }
   }
 
   // With the lock held: whether the next piece can be taken, its room being free.
   bool piece_ready() const {
-    return pieces_taken_ < pieces_numbered_ && pieces_taken_ - pieces_written_ < piece_room_;
+    return pieces_taken_ < pieces_numbered_ && pieces_taken_ - pieces_written_ < piece_count_;
   }
 
-  // Formats piece `p`, which belongs to record `n`.
-  void format_piece(std::int64_t n, std::int64_t p) {
-    Slot& s = slot(n);
-    const std::int64_t first = (p - s.first_piece) * text_piece_values;
-    const std::int64_t count = std::min(text_piece_values, s.outcome.grid.nxny - first);
-    TextPiece& piece = this->piece(p);
-    piece.length = format_text_lines(s.values.data() + first, count, piece.text.get());
+  // Makes piece `p`, which belongs to record `n`.
+  void make_slot_piece(std::int64_t n, std::int64_t p) {
+    const Slot& s = slot(n);
+    Piece& piece = this->piece(p);
+    piece.octets = make_piece(*writer_, s.block, s.plan, p - s.first_piece, piece.room.get());
     {
       const std::lock_guard lock(mutex_);
       piece.done = true;
@@ -272,16 +251,47 @@ class Pipeline {
     }
   }
 
+  // Works on record `n` in its slot; a failure is kept there for the writer thread.
+  void work_on_slot(std::int64_t n, InputReader* reader, std::unique_ptr<RecordBuffer>& octets,
+                    std::vector<float>& values) {
+    Slot& s = slot(n);
+    s.failure = nullptr;
+    s.plan = {};
+    try {
+      if (reader) {
+        if (!octets) octets = std::make_unique<RecordBuffer>();
+        source_.load(*reader, *octets, s.record);
+      }
+      s.outcome = work_on_record(options_, writer_, s.record, s.output.streams(),
+                                 values_in_slots_ ? s.values : values, s.block);
+      if (!s.output.complete()) {
+        // The values' block waits for values that will not be written.
+        if (values_in_slots_) s.block.clear();
+        fail(Failure::memory_problems);
+      }
+      s.plan = writer_ ? plan_pieces(*writer_, s.block, piece_values) : PiecePlan{};
+      // In place, the record's one piece is made at once, while its values are at hand,
+      // so that the writer thread finds it done.
+      if (writer_ && writer_->in_place() && s.plan.count > 0) {
+        s.own_piece = make_piece(*writer_, s.block, s.plan, 0, nullptr);
+      }
+    } catch (...) {
+      s.failure = std::current_exception();
+    }
+  }
+
   void work_on_records(int worker) {
     std::vector<float> values;
     // The octets of the record at work, when this worker reads them: one record's room per
     // worker rather than per slot.
     std::unique_ptr<RecordBuffer> octets;
+    InputReader* reader =
+        worker_readers_.empty() ? nullptr : worker_readers_[static_cast<std::size_t>(worker)].get();
     for (;;) {
       std::int64_t n = 0;
       {
         std::unique_lock lock(mutex_);
-        // Pieces of text first: they hold up the writer, and their values hold a slot.
+        // Pieces first: they hold up the writer thread, and their values hold a slot.
         work_.wait(lock, [&] {
           return stopping_ || piece_ready() || taken_ < read_ ||
                  (end_ >= 0 && pieces_taken_ == pieces_numbered_);
@@ -292,67 +302,49 @@ class Pipeline {
           const std::int64_t record = piece_record_;
           pass_taken_pieces();
           lock.unlock();
-          format_piece(record, p);
+          make_slot_piece(record, p);
           continue;
         }
         if (taken_ >= read_) return;
         n = taken_++;
       }
-      Slot& s = slot(n);
-      s.failure = nullptr;
-      try {
-        if (!worker_readers_.empty()) {
-          if (!octets) octets = std::make_unique<RecordBuffer>();
-          source_.load(*worker_readers_[static_cast<std::size_t>(worker)], *octets, s.record);
-        }
-        s.outcome = work_on_record(options_, s.record, s.output.streams(),
-                                   values_in_slots_ ? s.values : values);
-        if (writer_dumps_ && s.outcome.dumped) prepare_dump(s);
-      } catch (...) {
-        s.failure = std::current_exception();
-      }
-      if (!s.output.complete() && !s.failure) {
-        s.failure =
-            std::make_exception_ptr(RunFailure{failure_entry(Failure::memory_problems).status,
-                                               failure_message(Failure::memory_problems)});
-      }
+      work_on_slot(n, reader, octets, values);
       bool numbered = false;
       {
         const std::lock_guard lock(mutex_);
-        s.worked = true;
+        slot(n).worked = true;
         const std::int64_t pieces_before = pieces_numbered_;
         number_pieces();
         numbered = pieces_numbered_ > pieces_before;
       }
-      // The writer waits for one record; the worker of another may be first.
+      // The writer thread waits for one record; the worker of another may be first.
       worked_.notify_one();
       if (numbered) work_.notify_all();
     }
   }
 
   const RunOptions& options_;
+  const DumpWriter* writer_;  // null without a dump
   RecordSource& source_;
   const std::int64_t slot_count_;
-  const bool writer_dumps_;
-  const bool text_in_pieces_;
   const bool values_in_slots_;
-  const std::int64_t piece_room_;  // pieces of text held at once
+  const std::int64_t piece_count_;  // pieces held at once
   std::vector<std::unique_ptr<Slot>> slots_;
-  std::vector<TextPiece> pieces_;
+  std::vector<Piece> pieces_;
   std::vector<std::unique_ptr<InputReader>> worker_readers_;
   std::vector<std::thread> threads_;
 
   std::mutex mutex_;
   std::condition_variable freed_;   // the reader waits for a free slot
-  std::condition_variable work_;    // the workers wait for a record read or a piece of text
-  std::condition_variable worked_;  // the writer waits for its next record or piece
+  std::condition_variable work_;    // the workers wait for a record read or a piece
+  std::condition_variable worked_;  // the writer thread waits for its next record or piece
   bool stopping_ = false;
   std::int64_t read_ = 0;           // records read
   std::int64_t end_ = -1;           // the number after the last record, once the reader knows it
   std::exception_ptr end_failure_;  // why the reader stopped there, unless the data ended
   std::int64_t taken_ = 0;          // records taken by a worker
   std::int64_t written_ = 0;        // records written out
-  std::int64_t numbered_ = 0;       // records whose pieces of text have their numbers
+  std::int64_t numbered_ = 0;       // records whose pieces have their numbers
   std::int64_t pieces_numbered_ = 0;
   std::int64_t pieces_taken_ = 0;
   std::int64_t pieces_written_ = 0;
@@ -361,10 +353,11 @@ class Pipeline {
 
 }  // namespace
 
-int work_in_parallel(const RunOptions& options, RecordSource& source, const RecordStreams& streams,
-                     int threads, const std::vector<std::FILE*>& worker_inputs) {
-  Pipeline pipeline(options, source, threads, worker_inputs);
-  return pipeline.write_records(streams);
+int work_in_parallel(const RunOptions& options, const DumpWriter* writer, RecordSource& source,
+                     const RecordStreams& streams, std::FILE* dump, int threads,
+                     const std::vector<std::FILE*>& worker_inputs) {
+  Pipeline pipeline(options, writer, source, threads, worker_inputs);
+  return pipeline.write_records(streams, dump);
 }
 
 }  // namespace dovix

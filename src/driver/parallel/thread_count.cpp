@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "driver/record_work.h"
+#include "driver/work_on_record.h"
 
 namespace dovix {
 

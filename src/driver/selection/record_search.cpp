@@ -20,17 +20,15 @@ std::int64_t find_record(InputReader& file, std::int64_t& position, std::int64_t
     if (fault != FramingFault::none && file.read_failed()) return -1;
     switch (fault) {
       case FramingFault::past_file:
-        fail(Failure::large_record_past_file, static_cast<long long>(record_number),
-             static_cast<long long>(position), static_cast<long long>(length));
+        fail(Failure::large_record_past_file, record_number, position, length);
       case FramingFault::before_sections:
-        fail(Failure::large_record_before_sections, static_cast<long long>(record_number),
-             static_cast<long long>(position), static_cast<long long>(length));
+        fail(Failure::large_record_before_sections, record_number, position, length);
       case FramingFault::none:
         break;
     }
   }
   if (length == 0) {
-    fail(Failure::zero_length_record, static_cast<long long>(position));
+    fail(Failure::zero_length_record, position);
   }
   return found;
 }

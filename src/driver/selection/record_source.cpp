@@ -10,11 +10,9 @@ namespace dovix {
 
 namespace {
 
-constexpr int search_window = 1024;
-
 // A search that found nothing after a failed read met no end of the data.
 void check_read(const InputReader& input, const RunOptions& options) {
-  if (input.read_failed()) fail(Failure::input_read_error, options.input_name().c_str());
+  if (input.read_failed()) fail(Failure::input_read_error, options.input_name());
 }
 
 }  // namespace
@@ -39,6 +37,10 @@ void RecordSource::skip_to_dump_record(RecordBuffer& buffer) {
 }
 
 bool RecordSource::locate(RecordBuffer& buffer, FoundRecord& record) {
+  // -d and -p select one record.
+  const bool one_record =
+      options_.select_mode == select_record || options_.select_mode == select_position;
+  if (one_record && given_ > 0) return false;
   if (options_.select_mode == select_list) {
     char line[inventory_line_size];
     if (!std::fgets(line, sizeof line, list_)) {
@@ -53,8 +55,7 @@ bool RecordSource::locate(RecordBuffer& buffer, FoundRecord& record) {
     ++list_line_;
     if (input_.forward_only() && entry.record_position >= 0 &&
         entry.record_position < record_position_) {
-      fail(Failure::list_position_behind, static_cast<long long>(list_line_),
-           static_cast<long long>(entry.record_position), static_cast<long long>(record_position_));
+      fail(Failure::list_position_behind, list_line_, entry.record_position, record_position_);
     }
     record_number_ = entry.record_number;
     record_position_ = entry.record_position;
@@ -69,6 +70,7 @@ bool RecordSource::locate(RecordBuffer& buffer, FoundRecord& record) {
   }
 
   record = FoundRecord{record_number_, record_position_, length, {}};
+  ++given_;
   record_position_ += length;
   // A number read under -i may be the largest there is; the next one is not needed.
   if (record_number_ < INT64_MAX) ++record_number_;

@@ -3,16 +3,21 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "driver/record_work.h"
 #include "driver/run_options.h"
+#include "driver/work_on_record.h"
 #include "grib/record_read/input_reader.h"
 #include "grib/record_read/record_loader.h"
 
 namespace dovix {
 
+// Octets of the input searched for a record at a time.
+inline constexpr int search_window = 1024;
+
 // The reader stage of the run: finds the selected records in file order (the -d skip,
-// the -i list, the scan) and reads each into a record buffer. The only user of the input
-// and of the -i list; failures throw RunFailure at the record they belong to.
+// the -i list, the scan) and reads each into a record buffer, and says where the
+// selection ends: -d and -p after one record, -i at the end of its list, a scan at the
+// end of the data. The only user of the input and of the -i list; failures throw
+// RunFailure at the record they belong to.
 class RecordSource {
  public:
   RecordSource(const RunOptions& options, InputReader& input, std::FILE* list);
@@ -21,8 +26,7 @@ class RecordSource {
   void skip_to_dump_record(RecordBuffer& buffer);
 
   // Finds and reads the next selected record into `buffer` and describes it in `record`.
-  // False at the normal end of the selection (the end of the data in a scan, the end of
-  // the -i list).
+  // False at the normal end of the selection, which every loop asks here.
   bool next(RecordBuffer& buffer, FoundRecord& record);
 
   // next() in two steps: `locate` finds the next selected record and describes it without
@@ -39,6 +43,7 @@ class RecordSource {
   std::int64_t record_position_;
   std::int64_t record_number_ = 1;
   std::int64_t list_line_ = 0;
+  std::int64_t given_ = 0;  // records found so far
 };
 
 }  // namespace dovix

@@ -21,9 +21,4 @@ inline constexpr int search_windows = 3;
 std::int64_t seek_grib(InputReader& file, std::int64_t& position, std::int64_t& length,
                        unsigned char* buffer, int window);
 
-// Reads up to `length` octets at file offset `position` into `buffer`; returns the
-// number of octets read (less than `length` on a short read or a failed seek).
-std::size_t read_grib(InputReader& file, std::int64_t position, std::int64_t length,
-                      unsigned char* buffer);
-
 }  // namespace dovix

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "grib/record_read/record_headers.h"
-#include "grib/record_find/record_locator.h"
+#include "grib/record_read/read_grib.h"
 #include "grib/record_read/record_sections.h"
 
 namespace dovix {

@@ -1,4 +1,4 @@
-#include "driver/record_work.h"
+#include "driver/work_on_record.h"
 
 #include <new>
 
@@ -7,10 +7,6 @@
 #include "decode/packing/coded_values.h"
 #include "decode/packing/unpack.h"
 #include "driver/failure.h"
-#include "dump/binary_dump.h"
-#include "dump/grib_copy.h"
-#include "dump/ieee_dump.h"
-#include "dump/text_dump.h"
 #include "grib/record_read/record_sections.h"
 #include "inventory/inventory_lines.h"
 #include "inventory/matlab_listing.h"
@@ -24,9 +20,9 @@ namespace {
 void report_grid_fault(const GridSize& grid, std::int64_t record_number) {
   switch (grid.fault) {
     case GridFault::pl_list_past_gds:
-      fail(Failure::pl_list_past_gds, static_cast<long long>(record_number));
+      fail(Failure::pl_list_past_gds, record_number);
     case GridFault::pl_list_empty:
-      fail(Failure::pl_list_empty, static_cast<long long>(record_number));
+      fail(Failure::pl_list_empty, record_number);
     case GridFault::none:
       break;
   }
@@ -38,6 +34,16 @@ bool dumps_values(const RunOptions& options) {
 
 bool needs_values(const RunOptions& options) {
   return dumps_values(options) || options.inventory_mode > inventory_verbose;
+}
+
+// Starts the record's block: its description, and the header the writer makes of it.
+void open_block(const DumpWriter& writer, const FoundRecord& record, const RecordSections& sections,
+                const GridSize& grid, DumpBlock& block) {
+  block.present = true;
+  block.record = DumpRecord{record.number, record.position, &sections, grid};
+  writer.header(block.record, block.header);
+  writer.trailer(block.record, block.trailer);
+  block.record.sections = nullptr;  // the octets may be gone when the block is written
 }
 
 void print_listing(const RunOptions& options, std::FILE* out, const RecordSections& sections,
@@ -57,23 +63,6 @@ void print_listing(const RunOptions& options, std::FILE* out, const RecordSectio
 
 }  // namespace
 
-void write_value_dump(const RunOptions& options, std::FILE* dump, const std::vector<float>& values,
-                      const GridSize& grid) {
-  switch (options.dump_format) {
-    case dump_binary:
-      write_binary_dump(dump, values.data(), grid, options.dump_headers, options.write_grid_size);
-      break;
-    case dump_ieee:
-      wrtieee(values.data(), grid.nxny, options.dump_headers, dump);
-      break;
-    case dump_text:
-      write_text_dump(dump, values.data(), grid, options.dump_headers);
-      break;
-    default:
-      break;
-  }
-}
-
 int status_after(int status, const RecordOutcome& outcome) {
   if (outcome.values_refused) return status_failure;
   if (outcome.grid_disagrees && status == status_ok) return status_grid_mismatch;
@@ -87,8 +76,10 @@ RecordNeed record_need(const RunOptions& options) {
   return options.dump_selection_active() ? RecordNeed::octets : RecordNeed::headers;
 }
 
-RecordOutcome work_on_record(const RunOptions& options, const FoundRecord& record,
-                             const RecordStreams& streams, std::vector<float>& values) {
+RecordOutcome work_on_record(const RunOptions& options, const DumpWriter* writer,
+                             const FoundRecord& record, const RecordStreams& streams,
+                             std::vector<float>& values, DumpBlock& block) {
+  block.clear();
   const SplitResult split = split_grib(record.view.octets, record.length, record.view.available);
   if (!split.ok) {
     fail(Failure::missing_end_section, split.found[0], split.found[1], split.found[2],
@@ -102,15 +93,13 @@ RecordOutcome work_on_record(const RunOptions& options, const FoundRecord& recor
   outcome.grid_disagrees = grid.disagrees;
   print_listing(options, streams.out, sections, record, grid);
 
-  if (options.dump_selection_active() && options.dump_format == dump_grib) {
-    write_grib_copy(streams.dump, sections);
-    outcome.dumped = true;
+  if (writer && !writer->takes_values()) {
+    open_block(*writer, record, sections, grid, block);
   }
   if (!needs_values(options)) return outcome;
 
   if (grid.nxny > max_grid_points) {
-    fail(Failure::grid_too_large, static_cast<long long>(record.number),
-         static_cast<long long>(grid.nxny));
+    fail(Failure::grid_too_large, record.number, grid.nxny);
   }
   DecodeOutcome decoded;
   try {
@@ -118,9 +107,9 @@ RecordOutcome work_on_record(const RunOptions& options, const FoundRecord& recor
   } catch (const std::bad_alloc&) {
     fail(Failure::memory_problems);
   }
-  const auto number = static_cast<long long>(record.number);
+  const std::int64_t number = record.number;
   if (decoded.kind == DecodeOutcome::Kind::malformed) {
-    fail(Failure::bad_data_section, number, decoded.problem.c_str());
+    fail(Failure::bad_data_section, number, decoded.problem);
   }
   if (options.inventory_mode > inventory_verbose) {
     if (decoded.ok()) {
@@ -131,15 +120,13 @@ RecordOutcome work_on_record(const RunOptions& options, const FoundRecord& recor
     }
   }
   if (!decoded.ok()) {
-    if (dumps_values(options)) fail(Failure::values_not_decoded, number, decoded.problem.c_str());
-    std::fputs(
-        failure_message(Failure::values_not_decoded, number, decoded.problem.c_str()).c_str(),
-        streams.report);
+    if (dumps_values(options)) fail(Failure::values_not_decoded, number, decoded.problem);
+    std::fputs(failure_message(Failure::values_not_decoded, number, decoded.problem).c_str(),
+               streams.report);
     outcome.values_refused = true;
-  } else if (dumps_values(options)) {
-    if (streams.dump) write_value_dump(options, streams.dump, values, grid);
-    outcome.dumped = true;
-    outcome.grid = grid;
+  } else if (writer && writer->takes_values()) {
+    open_block(*writer, record, sections, grid, block);
+    block.values = values.data();
   }
   if (options.inventory_mode > inventory_regular) end_verbose_block(streams.out);
   return outcome;

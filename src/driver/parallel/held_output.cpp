@@ -1,4 +1,4 @@
-#include "driver/parallel/record_output.h"
+#include "driver/parallel/held_output.h"
 
 #include <cstdlib>
 #include <new>
@@ -14,34 +14,31 @@ bool open(char*& data, std::size_t& size, std::FILE*& stream) {
 
 }  // namespace
 
-RecordOutput::RecordOutput(bool with_dump) : with_dump_(with_dump) {
+HeldOutput::HeldOutput() {
   const cookie_io_functions_t report_writer{nullptr, write_report, nullptr, nullptr};
   report_ = fopencookie(this, "w", report_writer);
   if (!report_ || std::setvbuf(report_, nullptr, _IONBF, 0) != 0 ||
-      !open(out_.data, out_.size, out_.stream) ||
-      (with_dump && !open(dump_.data, dump_.size, dump_.stream))) {
+      !open(out_.data, out_.size, out_.stream)) {
     close_all();
     throw std::bad_alloc();
   }
 }
 
-RecordOutput::~RecordOutput() {
+HeldOutput::~HeldOutput() {
   close_all();
 }
 
-void RecordOutput::close_all() {
+void HeldOutput::close_all() {
   if (report_) std::fclose(report_);
   report_ = nullptr;
-  for (Memory* m : {&out_, &dump_}) {
-    if (m->stream) std::fclose(m->stream);
-    std::free(m->data);
-    m->stream = nullptr;
-    m->data = nullptr;
-  }
+  if (out_.stream) std::fclose(out_.stream);
+  std::free(out_.data);
+  out_.stream = nullptr;
+  out_.data = nullptr;
 }
 
-ssize_t RecordOutput::write_report(void* cookie, const char* data, std::size_t size) {
-  auto& self = *static_cast<RecordOutput*>(cookie);
+ssize_t HeldOutput::write_report(void* cookie, const char* data, std::size_t size) {
+  auto& self = *static_cast<HeldOutput*>(cookie);
   // The memory stream's size is the listing's length once its buffer is written out.
   if (std::fflush(self.out_.stream) != 0) return -1;
   try {
@@ -55,28 +52,25 @@ ssize_t RecordOutput::write_report(void* cookie, const char* data, std::size_t s
   return static_cast<ssize_t>(size);
 }
 
-RecordStreams RecordOutput::streams() {
-  for (Memory* m : {&out_, &dump_}) {
-    if (m->stream) std::rewind(m->stream);
-  }
+RecordStreams HeldOutput::streams() {
+  std::rewind(out_.stream);
   reports_.clear();
   std::clearerr(report_);
-  return {out_.stream, report_, with_dump_ ? dump_.stream : nullptr};
+  return {out_.stream, report_};
 }
 
-bool RecordOutput::complete() {
-  bool ok = !std::ferror(report_);
-  for (Memory* m : {&out_, &dump_}) {
-    if (m->stream && (std::fflush(m->stream) != 0 || std::ferror(m->stream))) ok = false;
-  }
-  return ok;
+bool HeldOutput::complete() {
+  return !std::ferror(report_) && std::fflush(out_.stream) == 0 && !std::ferror(out_.stream);
 }
 
-void RecordOutput::write_out(const char* data, std::size_t size, std::FILE* to) {
+void HeldOutput::write_out(const char* data, std::size_t size, std::FILE* to) {
   if (size > 0) std::fwrite(data, 1, size, to);
 }
 
-void RecordOutput::emit(const RecordStreams& to) {
+void HeldOutput::emit(const RecordStreams& to) {
+  // The memory stream's size is what it holds once its buffer is written out; after a
+  // rewind for this record and a failure before any write, that is nothing.
+  std::fflush(out_.stream);
   std::size_t written = 0;
   for (const Report& report : reports_) {
     write_out(out_.data + written, report.listing_length - written, to.out);
@@ -84,7 +78,6 @@ void RecordOutput::emit(const RecordStreams& to) {
     written = report.listing_length;
   }
   write_out(out_.data + written, out_.size - written, to.out);
-  if (with_dump_) write_out(dump_.data, dump_.size, to.dump);
 }
 
 }  // namespace dovix

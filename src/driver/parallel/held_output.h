@@ -7,20 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "driver/record_work.h"
+#include "driver/work_on_record.h"
 
 namespace dovix {
 
-// The output of one record held in memory until its turn: the listing text, the reports
-// for standard error and the dump block, each a stream of its own, so that the listing and
-// dump writers write to it as to the real streams. The memory is kept from record to
-// record for its room.
-class RecordOutput {
+// The listing and the reports of one record held in memory until its turn, each a stream
+// of its own, so that the listing writers write to it as to the real streams. The memory
+// is kept from record to record for its room.
+class HeldOutput {
  public:
-  explicit RecordOutput(bool with_dump);
-  ~RecordOutput();
-  RecordOutput(const RecordOutput&) = delete;
-  RecordOutput& operator=(const RecordOutput&) = delete;
+  HeldOutput();
+  ~HeldOutput();
+  HeldOutput(const HeldOutput&) = delete;
+  HeldOutput& operator=(const HeldOutput&) = delete;
 
   // Empties the streams and gives them for the next record.
   RecordStreams streams();
@@ -48,10 +47,9 @@ class RecordOutput {
   void close_all();
   static void write_out(const char* data, std::size_t size, std::FILE* to);
 
-  Memory out_, dump_;
+  Memory out_;
   std::FILE* report_ = nullptr;  // unbuffered: each write is placed at once
   std::vector<Report> reports_;
-  bool with_dump_;
 };
 
 }  // namespace dovix

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "decode/grid/grid_size.h"
+#include "driver/run_options.h"
+#include "dump/dump_block.h"
+#include "dump/dump_writer.h"
+#include "grib/record_read/record_loader.h"
+
+namespace dovix {
+
+// Where one record's work writes its listing and its reports.
+struct RecordStreams {
+  std::FILE* out;
+  std::FILE* report;
+};
+
+// One record as the loop found and read it.
+struct FoundRecord {
+  std::int64_t number = 0;
+  std::int64_t position = 0;
+  std::int64_t length = 0;
+  RecordView view;
+};
+
+struct RecordOutcome {
+  bool grid_disagrees = false;
+  bool values_refused = false;  // a packing that is not decoded: the run ends with 8
+};
+
+// The run's exit status after a record with `outcome`, `status` before it: a refused
+// record's 8 outranks the 15 of a grid-size report.
+int status_after(int status, const RecordOutcome& outcome);
+
+// What the loop must read of each record for the work `options` ask for.
+RecordNeed record_need(const RunOptions& options);
+
+// Splits the record, checks its grid size, prints its listing, and unpacks it as
+// `options` ask. With a dump `writer` (null without a dump selection) it makes the
+// record's `block`: a copy of the record at once, before anything can fail, or the block
+// of its values once they are decoded (then left in `values`, which the block points
+// into). The caller writes the block, also when the record fails after making it. A
+// record whose packing is refused is listed with a message on the report stream
+// (values_refused), and ends a value dump before anything of it is made. `values` is the
+// value array, kept from record to record for its room. A failure throws RunFailure;
+// what the record wrote before it stays written.
+RecordOutcome work_on_record(const RunOptions& options, const DumpWriter* writer,
+                             const FoundRecord& record, const RecordStreams& streams,
+                             std::vector<float>& values, DumpBlock& block);
+
+}  // namespace dovix
