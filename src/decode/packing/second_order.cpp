@@ -74,7 +74,11 @@ SecondOrderResult general_extended(const BitSpan& bits, std::int64_t expected, I
   const int q = h.order;
   const std::int64_t groups = h.groups;
   const int w1 = h.first_order_width, ww = h.width_width, wl = h.length_width, ws = h.spd_width;
-  if (too_wide(w1) || !h.widths_fit) return failure("a second-order field width over 64 bits");
+  // The widths are tested here as well as by the parser: the compiler then knows their
+  // range in the loops below.
+  if (too_wide(w1) || too_wide(ww) || too_wide(wl) || too_wide(ws) || !h.widths_fit) {
+    return failure("a second-order field width over 64 bits");
+  }
   if (expected < q) return failure(count_problem(q, expected));
   // Each group holds a value at least: more groups would only cost time.
   if (groups > expected - q) return failure("more groups than values");
