@@ -9,6 +9,7 @@
 #include "driver/failure.h"
 #include "grib/record_read/record_sections.h"
 #include "inventory/inventory_lines.h"
+#include "inventory/json_listing.h"
 #include "inventory/matlab_listing.h"
 #include "inventory/very_verbose.h"
 
@@ -49,15 +50,18 @@ void open_block(const DumpWriter& writer, const FoundRecord& record, const Recor
 void print_listing(const RunOptions& options, std::FILE* out, const RecordSections& sections,
                    const FoundRecord& record, const GridSize& grid) {
   const InventoryMode mode = options.inventory_mode;
+  const ParameterNaming naming =
+      options.short_names ? ParameterNaming::short_names : ParameterNaming::fixed_tables;
   if (mode == inventory_regular || mode == inventory_short) {
-    print_inventory_line(out, sections, record.number, record.position, mode);
+    print_inventory_line(out, sections, record.number, record.position, mode, naming);
   }
   if (mode > inventory_regular) {
-    print_verbose_lines(out, sections, record.number, record.position, grid);
+    print_verbose_lines(out, sections, record.number, record.position, grid, naming);
   }
   if (mode == inventory_matlab_verbose) {
-    print_matlab_listing(out, sections, record.number, record.position, grid);
+    print_matlab_listing(out, sections, record.number, record.position, grid, naming);
   }
+  if (mode == inventory_json) print_json_record(out, sections, record.number, record.position);
   if (mode > inventory_verbose) print_grid_summary(out, sections, grid);
 }
 
@@ -72,8 +76,11 @@ int status_after(int status, const RecordOutcome& outcome) {
 RecordNeed record_need(const RunOptions& options) {
   // Without a dump or value work only the headers, the bitmap and the end section of a
   // large record are read: the listings and the grid size look at nothing else.
+  // The -json keys of second-order packing look at the whole BDS.
   if (needs_values(options)) return RecordNeed::values;
-  return options.dump_selection_active() ? RecordNeed::octets : RecordNeed::headers;
+  return options.dump_selection_active() || options.inventory_mode == inventory_json
+             ? RecordNeed::octets
+             : RecordNeed::headers;
 }
 
 RecordOutcome work_on_record(const RunOptions& options, const DumpWriter* writer,

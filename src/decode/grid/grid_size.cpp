@@ -45,7 +45,7 @@ GridSize grid_size(const RecordSections& sections, const CodedValues& values,
   grid.nxny = grid.nx * grid.ny;
   if (values.no_grid) {
     if (values.points >= 0) grid.nxny = values.points;
-  } else if (sections.gds && gds_quasi_regular(sections.gds)) {
+  } else if (sections.gds && gds_quasi_regular(sections.gds, sections.gds_length)) {
     const QuasiRegularGrid quasi = quasi_regular_points(sections, coded);
     grid.quasi_regular = true;
     grid.nxny = quasi.points;
