@@ -4,6 +4,7 @@
 
 #include "decode/grid/grid_limit.h"
 #include "decode/grid/grid_size.h"
+#include "decode/packing/coded_values.h"
 #include "decode/packing/unpack.h"
 #include "driver/failure.h"
 #include "grib/record_read/record_sections.h"
@@ -94,7 +95,7 @@ RecordOutcome work_on_record(const RunOptions& options, const DumpWriter* writer
   const RecordSections& sections = split.sections;
   RecordOutcome outcome;
 
-  const GridSize grid = grid_size(sections, record.number, streams.report);
+  const GridSize grid = grid_size(sections, coded_values(sections), record.number, streams.report);
   report_grid_fault(grid, record.number);
   outcome.grid_disagrees = grid.disagrees;
   print_listing(options, streams.out, sections, record, grid);
@@ -109,7 +110,7 @@ RecordOutcome work_on_record(const RunOptions& options, const DumpWriter* writer
   }
   DecodeOutcome decoded;
   try {
-    decoded = unpack_values(sections, grid.nxny, values);
+    decoded = unpack_values(sections, grid.nxny, grid.present, values);
   } catch (const std::bad_alloc&) {
     fail(Failure::memory_problems);
   }
