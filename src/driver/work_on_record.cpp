@@ -4,7 +4,6 @@
 #include <new>
 #include <string>
 
-#include "decode/bitmap/bitmap.h"
 #include "decode/grid/grid_limit.h"
 #include "decode/grid/grid_size.h"
 #include "decode/packing/coded_values.h"
@@ -14,7 +13,6 @@
 #include "dump/csv_dump.h"
 #include "geometry/grid_geometry.h"
 #include "geometry/nearest_point.h"
-#include "grib/fields/bms_fields.h"
 #include "grib/record_read/record_sections.h"
 #include "inventory/inventory_lines.h"
 #include "inventory/json_listing.h"
@@ -40,13 +38,10 @@ void report_grid_fault(const GridSize& grid, std::int64_t record_number) {
 // The coordinates of a record for -csv or -at, or the end of the run with the reason it
 // has none, before anything of the record is written.
 GridGeometry record_geometry(const RecordSections& sections, const GridSize& grid,
-                             std::int64_t number) {
+                             std::int64_t coded, std::int64_t number) {
   // A PL list of more points than the record holds values pairs points with no value.
-  const std::int64_t coded = coded_value_count(sections);
   if (grid.quasi_regular && grid.disagrees && coded >= 0) {
-    const std::int64_t held =
-        coded +
-        (sections.bms ? missing_points(bms_bits(sections.bms), grid.nxny, sections.record_end) : 0);
+    const std::int64_t held = coded + (grid.nxny - grid.present);
     if (held < grid.nxny) {
       fail(Failure::bad_grid_description, number,
            "the PL list holds " + std::to_string(grid.nxny) + " points for " +
@@ -81,7 +76,7 @@ std::string at_places_text(const RunOptions& options, const RecordSections& sect
     float value = 0;
     DecodeOutcome decoded;
     try {
-      decoded = unpack_value_at(sections, grid.nxny, n, room, value);
+      decoded = unpack_value_at(sections, grid.nxny, grid.present, n, room, value);
     } catch (const std::bad_alloc&) {
       fail(Failure::memory_problems);
     }
@@ -174,13 +169,15 @@ RecordOutcome work_on_record(const RunOptions& options, const DumpWriter* writer
   const RecordSections& sections = split.sections;
   RecordOutcome outcome;
 
-  const GridSize grid = grid_size(sections, record.number, streams.report);
+  const CodedValues coded = coded_values(sections);
+  const GridSize grid = grid_size(sections, coded, record.number, streams.report);
   report_grid_fault(grid, record.number);
   outcome.grid_disagrees = grid.disagrees;
   std::shared_ptr<const GridGeometry> geometry;
   const bool dumps_coordinates = writer && writer->takes_coordinates();
   if (dumps_coordinates || !options.at_places.empty()) {
-    geometry = std::make_shared<const GridGeometry>(record_geometry(sections, grid, record.number));
+    geometry = std::make_shared<const GridGeometry>(
+        record_geometry(sections, grid, coded.count, record.number));
   }
   std::string at_text;
   if (!options.at_places.empty()) {
@@ -198,7 +195,7 @@ RecordOutcome work_on_record(const RunOptions& options, const DumpWriter* writer
   }
   DecodeOutcome decoded;
   try {
-    decoded = unpack_values(sections, grid.nxny, values);
+    decoded = unpack_values(sections, grid.nxny, grid.present, values);
   } catch (const std::bad_alloc&) {
     fail(Failure::memory_problems);
   }

@@ -128,13 +128,15 @@ GeometryOutcome quasi_regular_gaussian(const unsigned char* gds, std::int64_t gd
   GridGeometry& g = out.geometry;
   g.layout = GeometryLayout::rows;
   g.nj = nj;
+  std::vector<double> latitudes(static_cast<std::size_t>(nj));
   if (global) {
+    gaussian_latitude_run(n, j_positive ? nj - 1 : 0, nj, j_positive, latitudes.data());
     std::int64_t start = 0;
     for (std::int64_t j = 0; j < nj; ++j) {
       GeometryRow row;
       row.start = start;
       row.count = pl.points[static_cast<std::size_t>(j)];
-      row.latitude = gaussian_latitude(n, j_positive ? nj - 1 - j : j);
+      row.latitude = latitudes[static_cast<std::size_t>(j)];
       row.step = row.count > 0 ? 360.0 / static_cast<double>(row.count) : 0.0;
       g.rows.push_back(row);
       start += row.count;
@@ -149,6 +151,7 @@ GeometryOutcome quasi_regular_gaussian(const unsigned char* gds, std::int64_t gd
   if (k0 < 0) return bad_grid("La1 is no Gaussian latitude of N " + std::to_string(n));
   const std::int64_t last = j_positive ? k0 - (nj - 1) : k0 + (nj - 1);
   if (last < 0 || last >= circles) return bad_grid("the rows run past the pole");
+  gaussian_latitude_run(n, k0, nj, j_positive, latitudes.data());
   std::int64_t start = 0;
   for (std::int64_t j = 0; j < nj; ++j) {
     const std::int64_t p = pl.points[static_cast<std::size_t>(j)];
@@ -156,7 +159,7 @@ GeometryOutcome quasi_regular_gaussian(const unsigned char* gds, std::int64_t gd
     GeometryRow row;
     row.start = start;
     row.count = span.count;
-    row.latitude = gaussian_latitude(n, j_positive ? k0 - j : k0 + j);
+    row.latitude = latitudes[static_cast<std::size_t>(j)];
     if (p > 0) {
       // ecCodes forms the first longitude as the double of the exact a * 360 / p.
       row.first = static_cast<double>(span.first * 360) / static_cast<double>(p);

@@ -133,10 +133,7 @@ GeometryOutcome gaussian_geometry(const unsigned char* gds, std::int64_t gds_len
     return bad_grid("the rows run past the pole");
   }
   g.row_latitudes.resize(static_cast<std::size_t>(g.nj));
-  for (std::int64_t r = 0; r < g.nj; ++r) {
-    g.row_latitudes[static_cast<std::size_t>(r)] =
-        gaussian_latitude(n, j_positive ? k0 - r : k0 + r);
-  }
+  gaussian_latitude_run(n, k0, g.nj, j_positive, g.row_latitudes.data());
   return out;
 }
 

@@ -307,7 +307,7 @@ PointCounts point_counts(const RecordSections& sections) {
   // Only a list that the GDS holds is summed, whatever its length says.
   if (pl_present(sections) && gds_quasi_regular(gds, sections.gds_length) && pl.fits &&
       (gaussian || t == grid_latlon)) {
-    counts.points = gaussian ? quasi_regular_points(sections, coded_value_count(sections)).points
+    counts.points = gaussian ? quasi_regular_points(sections, coded_values(sections).count).points
                              : pl_sum(gds, pl);
   } else {
     counts.points = std::int64_t{gds_nx(gds)} * gds_ny(gds);

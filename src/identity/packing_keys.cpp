@@ -8,6 +8,7 @@
 #include "decode/packing/second_order.h"
 #include "grib/fields/bds_fields.h"
 #include "grib/fields/pds_fields.h"
+#include "grib/fields/second_order_fields.h"
 #include "identity/key_groups.h"
 
 namespace dovix {
@@ -141,11 +142,11 @@ std::int64_t coded_values(const RecordSections& sections, std::int64_t number_of
       return ((length - 18) * 8 - bds_unused_bits(bds) + ns * (bits - 32)) / bits;
     }
     case PackingType::second_order_extended:
-      return coded_value_count(sections);
+      return coded_values(sections).count;
     case PackingType::row_by_row:
     case PackingType::constant_width:
     case PackingType::general_grib1:
-      return bds_second_order_values(bds);
+      return second_order_value_count(bds);
     case PackingType::unknown:
       break;
   }

@@ -50,9 +50,7 @@ void print_verbose_lines(std::FILE* out, const RecordSections& sections, std::in
   PDStimes(out, pds_time_range(pds), pds_p1(pds), pds_p2(pds), pds_time_unit(pds));
   if (sections.bms) {
     // Bits past the end of the record count as missing.
-    std::fprintf(out, " bitmap missing %lld",
-                 static_cast<long long>(
-                     missing_points(bms_bits(sections.bms), grid.nxny, sections.record_end)));
+    std::fprintf(out, " bitmap missing %lld", static_cast<long long>(grid.nxny - grid.present));
   }
   std::fprintf(out,
                "\n  timerange %d P1 %d P2 %d  nx %lld ny %lld GDS grid %d num_in_ave %d missing "

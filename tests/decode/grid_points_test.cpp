@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "decode/grid/grid_size.h"
+#include "decode/packing/coded_values.h"
 #include "support/buffered_record.h"
 #include "support/grib_builder.h"
 
@@ -144,6 +145,19 @@ std::vector<Case> cases() {
                ""});
   c.push_back(
       {"Gaussian sub-area", reduced(sub, 11), 65535, 3, 11, {3, 0, 10}, GridFault::none, ""});
+  {
+    // A rotated reduced Gaussian grid (type 14) takes the same sub-area rule.
+    Octets rotated = sub;
+    put_u8(rotated, 6, 14);
+    c.push_back({"rotated Gaussian sub-area",
+                 reduced(rotated, 11),
+                 65535,
+                 3,
+                 11,
+                 {3, 0, 10},
+                 GridFault::none,
+                 ""});
+  }
   std::vector<bool> sub_bits(11, true);
   sub_bits[3] = sub_bits[4] = false;
   c.push_back({"Gaussian sub-area with a bitmap",
@@ -228,7 +242,7 @@ TEST(GridPoints, QuasiRegularGrids) {
     SCOPED_TRACE(c.name);
     const BufferedRecord record(c.record, 0xFF);
     testing::internal::CaptureStderr();
-    const GridSize grid = grid_size(record.sections, 3, stderr);
+    const GridSize grid = grid_size(record.sections, coded_values(record.sections), 3, stderr);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.report);
     EXPECT_TRUE(grid.quasi_regular);
     EXPECT_EQ(grid.fault, c.fault);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -51,11 +52,12 @@ TEST(ValueAtPoint, EveryPointAsTheWholeFieldGivesIt) {
     r.bds.resize(r.bds.size() - static_cast<std::size_t>(c.cut_octets));
     const BufferedRecord record(r);
     std::vector<float> whole;
-    ASSERT_TRUE(unpack_values(record.sections, nx * ny, whole).ok());
+    const auto coded = static_cast<std::int64_t>(std::count(present.begin(), present.end(), true));
+    ASSERT_TRUE(unpack_values(record.sections, nx * ny, coded, whole).ok());
     std::vector<float> room;
     for (std::int64_t n = 0; n < nx * ny; ++n) {
       float value = 0;
-      ASSERT_TRUE(unpack_value_at(record.sections, nx * ny, n, room, value).ok());
+      ASSERT_TRUE(unpack_value_at(record.sections, nx * ny, coded, n, room, value).ok());
       EXPECT_EQ(std::memcmp(&value, &whole[static_cast<std::size_t>(n)], sizeof value), 0)
           << "point " << n << ": " << value << " for " << whole[static_cast<std::size_t>(n)];
     }

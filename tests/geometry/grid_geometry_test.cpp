@@ -348,6 +348,16 @@ TEST(GaussianLatitudes, RootsOfTheLegendrePolynomial) {
       EXPECT_EQ(gaussian_index(n, std::round(g[static_cast<std::size_t>(k)] * 1000) / 1000), k);
     }
     EXPECT_EQ(gaussian_index(n, 89.99), -1);
+    // A run of rows across the equator, either way.
+    for (const bool northwards : {false, true}) {
+      std::vector<double> run(20);
+      const std::int64_t first = northwards ? n + 9 : n - 10;
+      gaussian_latitude_run(n, first, 20, northwards, run.data());
+      for (std::int64_t r = 0; r < 20; ++r) {
+        EXPECT_EQ(run[static_cast<std::size_t>(r)],
+                  g[static_cast<std::size_t>(northwards ? first - r : first + r)]);
+      }
+    }
   }
 }
 

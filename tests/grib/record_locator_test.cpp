@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
+#include "grib/record_find/record_length.h"
 #include "grib/record_read/read_grib.h"
 #include "support/grib_builder.h"
 #include "support/temp_file.h"
@@ -158,3 +160,33 @@ TEST(ReadGrib, ReturnsTheOctetsRead) {
 
 }  // namespace
 }  // namespace dovix
+
+namespace dovix::test {
+namespace {
+
+// The large-record rule at its boundary: the top bit of IS octets 5-7 set, and a stored
+// BDS length below 120 (the coding) or not (a record of 8 to 16 MiB as it stands).
+// Expected lengths from the rule T = c x 120 - S + 4, BDS = T - B - 4, with c = 0x02792B =
+// 162091 and the BDS at record offset B = 92 (the packings note's example for S = 16).
+TEST(RecordLength, LargeRecordRuleAtItsBoundary) {
+  const struct {
+    std::int64_t stated, stored_bds;
+    bool coded;
+    std::int64_t record, bds;
+  } cases[] = {
+      {0x82792B, 16, true, 19450908, 19450812},   // the note's example
+      {0x82792B, 119, true, 19450805, 19450709},  // the largest remainder
+      {0x82792B, 120, false, 0x82792B, 120},      // a true BDS of 120 octets
+      {0x82792B, 121, false, 0x82792B, 121},
+      {0x02792B, 16, false, 0x02792B, 16},  // top bit clear: the length as it stands
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("stored BDS length " + std::to_string(c.stored_bds));
+    EXPECT_EQ(large_record_coded(c.stated, c.stored_bds), c.coded);
+    EXPECT_EQ(true_record_length(c.stated, c.stored_bds), c.record);
+    EXPECT_EQ(true_bds_length(c.stated, c.stored_bds, 92), c.bds);
+  }
+}
+
+}  // namespace
+}  // namespace dovix::test

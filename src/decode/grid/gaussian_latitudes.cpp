@@ -14,7 +14,9 @@ namespace {
 // table costs N^2 (seconds for N = 65535, which any GDS may claim).
 constexpr int table_limit = 4096;
 
-// Latitudes of roots k = first .. last (1 = nearest the north pole) into out[0 ..).
+// Latitudes of roots k = first .. last (1 = nearest the north pole) into out[0 ..),
+// `lanes` roots at a time.
+template <int lanes>
 void compute_roots(int n, int first_root, int last_root, double* out) {
   const int count = 2 * n;
   const double m = count;
@@ -25,9 +27,7 @@ void compute_roots(int n, int first_root, int last_root, double* out) {
     a[static_cast<std::size_t>(d)] = (2.0 * d + 1.0) / (d + 1.0);
     b[static_cast<std::size_t>(d)] = d / (d + 1.0);
   }
-  // Roots are refined `lanes` at a time: the recurrences of neighbouring roots run side by
-  // side, independent of each other.
-  constexpr int lanes = 8;
+  // The recurrences of neighbouring roots run side by side, independent of each other.
   for (int first = first_root; first <= last_root; first += lanes) {
     const int width = std::min(lanes, last_root - first + 1);
     double theta[lanes] = {};
@@ -82,7 +82,7 @@ void compute_roots(int n, int first_root, int last_root, double* out) {
 std::vector<double> compute_gaussian_latitudes(int n) {
   const int count = 2 * n;
   std::vector<double> latitudes(static_cast<std::size_t>(count));
-  compute_roots(n, 1, n, latitudes.data());
+  compute_roots<8>(n, 1, n, latitudes.data());
   for (int k = 1; k <= n; ++k) {
     latitudes[static_cast<std::size_t>(count - k)] = -latitudes[static_cast<std::size_t>(k - 1)];
   }
@@ -94,8 +94,40 @@ double gaussian_latitude(int n, std::int64_t index) {
   const bool south = index >= n;
   const int k = static_cast<int>(south ? 2 * static_cast<std::int64_t>(n) - index : index + 1);
   double latitude = 0;
-  compute_roots(n, k, k, &latitude);
+  compute_roots<1>(n, k, k, &latitude);
   return south ? -latitude : latitude;
+}
+
+void gaussian_latitude_run(int n, std::int64_t first, std::int64_t count, bool northwards,
+                           double* out) {
+  if (count <= 0) return;
+  if (n <= table_limit) {
+    const auto table = gaussian_latitudes(n);
+    for (std::int64_t r = 0; r < count; ++r) {
+      out[r] = (*table)[static_cast<std::size_t>(northwards ? first - r : first + r)];
+    }
+    return;
+  }
+  // The rows' roots k from the nearest pole, computed together, eight at a time.
+  const std::int64_t last = northwards ? first - (count - 1) : first + (count - 1);
+  const std::int64_t low = std::min(first, last);
+  const std::int64_t high = std::max(first, last);
+  const auto root = [n](std::int64_t index) { return index < n ? index + 1 : 2 * n - index; };
+  std::vector<double> north;
+  std::vector<double> south;
+  auto fill = [n](std::vector<double>& v, std::int64_t from, std::int64_t to) {
+    v.resize(static_cast<std::size_t>(to - from + 1));
+    compute_roots<8>(n, static_cast<int>(from), static_cast<int>(to), v.data());
+  };
+  const std::int64_t north_high = std::min<std::int64_t>(high, n - 1);
+  if (low < n) fill(north, root(low), root(north_high));
+  const std::int64_t south_low = std::max<std::int64_t>(low, n);
+  if (high >= n) fill(south, root(high), root(south_low));
+  for (std::int64_t r = 0; r < count; ++r) {
+    const std::int64_t index = northwards ? first - r : first + r;
+    out[r] = index < n ? north[static_cast<std::size_t>(root(index) - root(low))]
+                       : -south[static_cast<std::size_t>(root(index) - root(high))];
+  }
 }
 
 std::int64_t gaussian_index(int n, double latitude) {

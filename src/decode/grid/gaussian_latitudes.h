@@ -17,6 +17,11 @@ std::shared_ptr<const std::vector<double>> gaussian_latitudes(int n);
 // costs what its rows need.
 double gaussian_latitude(int n, std::int64_t index);
 
+// The latitudes of `count` rows from index `first`, southwards (or northwards), into out:
+// those of a grid's rows, computed together past the table's N.
+void gaussian_latitude_run(int n, std::int64_t first, std::int64_t count, bool northwards,
+                           double* out);
+
 // The index of the Gaussian latitude of number n within 0.001 degree of `latitude` (the
 // nearest), or -1.
 std::int64_t gaussian_index(int n, double latitude);

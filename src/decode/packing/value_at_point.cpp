@@ -35,11 +35,12 @@ std::int64_t coded_rank(const unsigned char* bitmap, std::int64_t octets, std::i
 
 }  // namespace
 
-DecodeOutcome unpack_value_at(const RecordSections& sections, std::int64_t nxny, std::int64_t point,
-                              std::vector<float>& room, float& value) {
+DecodeOutcome unpack_value_at(const RecordSections& sections, std::int64_t nxny,
+                              std::int64_t present, std::int64_t point, std::vector<float>& room,
+                              float& value) {
   const unsigned char* bds = sections.bds;
   if (packing_of(bds) != Packing::simple) {
-    DecodeOutcome outcome = unpack_values(sections, nxny, room);
+    DecodeOutcome outcome = unpack_values(sections, nxny, present, room);
     if (outcome.ok()) value = room[static_cast<std::size_t>(point)];
     return outcome;
   }
