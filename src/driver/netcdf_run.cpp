@@ -17,6 +17,7 @@
 
 #include "decode/grid/grid_limit.h"
 #include "decode/grid/grid_size.h"
+#include "decode/packing/coded_values.h"
 #include "decode/packing/unpack.h"
 #include "driver/failure.h"
 #include "driver/file_closer.h"
@@ -42,6 +43,7 @@ struct PlannedRecord {
   std::int64_t position = 0;
   std::int64_t length = 0;
   std::int64_t points = 0;
+  std::int64_t present = 0;  // the points the bitmap does not mark missing
   bool columns_first = false;
   std::int64_t nx = 0, ny = 0;
 };
@@ -84,7 +86,7 @@ Plan scan_records(const RunOptions& options, InputReader& reader, std::FILE* lis
       fail(Failure::input_read_error, options.input_name().c_str());
     }
     const RecordSections sections = split_or_fail(record);
-    const GridSize grid = grid_size(sections, record.number, stderr);
+    const GridSize grid = grid_size(sections, coded_values(sections), record.number, stderr);
     const auto number = static_cast<long long>(record.number);
     if (grid.fault != GridFault::none) {
       fail(grid.fault == GridFault::pl_list_past_gds ? Failure::pl_list_past_gds
@@ -119,7 +121,7 @@ Plan scan_records(const RunOptions& options, InputReader& reader, std::FILE* lis
       fail(Failure::netcdf_points_mismatch, number, static_cast<long long>(grid.nxny),
            static_cast<long long>(grid_plan.nx * grid_plan.ny));
     }
-    plan.records.push_back({record.number, record.position, record.length, grid.nxny,
+    plan.records.push_back({record.number, record.position, record.length, grid.nxny, grid.present,
                             grid_plan.columns_first, grid_plan.nx, grid_plan.ny});
     plan.layout_records.push_back({field_keys(sections), found->second, record.number});
   }
@@ -262,7 +264,7 @@ class FieldPipeline {
     record.length = planned.length;
     record.view = load_record(reader, buffer, planned.position, planned.length, RecordNeed::values);
     const RecordSections sections = split_or_fail(record);
-    const DecodeOutcome decoded = unpack_values(sections, planned.points, values);
+    const DecodeOutcome decoded = unpack_values(sections, planned.points, planned.present, values);
     const auto number = static_cast<long long>(planned.number);
     if (decoded.kind == DecodeOutcome::Kind::malformed) {
       fail(Failure::bad_data_section, number, decoded.problem.c_str());
