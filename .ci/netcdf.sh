@@ -20,7 +20,7 @@ fi
 
 echo "-- a build without netCDF"
 cmake -S . -B build-no-netcdf -DCMAKE_BUILD_TYPE=Release -DDOVIX_NETCDF=OFF -DDOVIX_TESTS=OFF >/dev/null
-cmake --build build-no-netcdf -j"$(nproc)" --target dovix >/dev/null
+cmake --build build-no-netcdf -j"$(($(nproc) < 6 ? $(nproc) : 6))" --target dovix >/dev/null
 status=0
 message=$(./build-no-netcdf/dovix samples/sample.grb -netcdf -o /tmp/no-netcdf.nc 2>&1 >/dev/null) || status=$?
 if [ "$status" != 8 ] ||
