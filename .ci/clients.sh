@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Outputs read by the programs their users read them with: GNU Octave (standing in for
 # MATLAB) reads the -mv listing and a -M binary dump with headers, numpy reads text dumps
-# (.ci/readers.sh reads the other binary dumps with gfortran and numpy), pandas reads -csv
-# dumps. The input comes
+# (.ci/readers.sh reads the other binary dumps with gfortran and numpy), pandas and Octave
+# read -csv dumps. The input comes
 # from the project's record builder; each client works out from what went into the
 # records what it must read.
 set -euo pipefail
@@ -48,7 +48,8 @@ done
 records=$(printf "'record_%d.txt'," $(seq "$count"))
 octave-cli --no-gui --quiet --norc --no-history --path "$clients" --eval "
   check_matlab_listing('mv.txt', 'listing.txt', 'listing_text.txt');
-  check_matlab_dump('all.M', {${records%,}});"
+  check_matlab_dump('all.M', {${records%,}});
+  check_octave_csv('csv_1.csv', 'record_1.txt', 'listing.txt');"
 "$python" "$clients/check_numpy_dumps.py" "$work" "$count"
 (cd "$clients" && "$python" check_pandas_csv.py "$work")
 echo "client checks passed"

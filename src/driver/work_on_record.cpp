@@ -64,8 +64,6 @@ GridGeometry record_geometry(const RecordSections& sections, const GridSize& gri
 std::string at_places_text(const RunOptions& options, const RecordSections& sections,
                            const GridSize& grid, const GridGeometry& geometry, std::int64_t number,
                            std::vector<float>& room) {
-  // Another packing than simple unpacks the whole field for the point.
-  if (grid.nxny > max_grid_points) fail(Failure::grid_too_large, number, grid.nxny);
   std::string text;
   for (const AtPlace& place : options.at_places) {
     const std::int64_t n = nearest_point(geometry, place.lat, place.lon);
@@ -176,6 +174,8 @@ RecordOutcome work_on_record(const RunOptions& options, const DumpWriter* writer
   std::shared_ptr<const GridGeometry> geometry;
   const bool dumps_coordinates = writer && writer->takes_coordinates();
   if (dumps_coordinates || !options.at_places.empty()) {
+    // The values are needed too: a grid too large for them places no point either.
+    if (grid.nxny > max_grid_points) fail(Failure::grid_too_large, record.number, grid.nxny);
     geometry = std::make_shared<const GridGeometry>(
         record_geometry(sections, grid, coded.count, record.number));
   }
