@@ -5,6 +5,7 @@
 
 #include "decode/numbers/ibm2flt.h"
 #include "decode/packing/coded_values.h"
+#include "decode/packing/packing.h"
 #include "decode/packing/second_order.h"
 #include "grib/fields/bds_fields.h"
 #include "grib/fields/pds_fields.h"
@@ -15,71 +16,41 @@ namespace dovix {
 
 namespace {
 
-enum class PackingType {
-  simple,
-  ieee,
-  simple_matrix,
-  spectral_simple,
-  spectral_complex,
-  second_order_extended,  // ECMWF's general extended, any order of spatial differencing
-  row_by_row,
-  constant_width,
-  general_grib1,
-  unknown,
-};
-
-PackingType packing_type(const unsigned char* bds) {
-  const unsigned flags = bds[3];
-  const bool sh = flags & 0x80;
-  const bool cp = flags & 0x40;
-  const bool ipv = flags & 0x20;
-  const bool afp = flags & 0x10;
-  if (!sh && !cp) {
-    if (!afp) return PackingType::simple;
-    return ipv ? PackingType::ieee : PackingType::simple_matrix;
-  }
-  if (sh) {
-    if (afp) return PackingType::unknown;
-    return cp ? PackingType::spectral_complex : PackingType::spectral_simple;
-  }
-  const int e = bds_extended_flags(bds) & 0x78;
-  if (e == 0x18) return PackingType::second_order_extended;
-  if (e == 0x10) return PackingType::row_by_row;
-  if (e == 0x20) return PackingType::constant_width;
-  if (e == 0x30) return PackingType::general_grib1;
-  return PackingType::unknown;
+// ecCodes reads octet 4's 0x10 without 0x20 as a matrix whatever octet 14 says, so the
+// extended header with simple packing is a matrix too; octet 14's 0x40 under second order
+// is no packing it knows.
+bool is_simple_matrix(Packing packing, const unsigned char* bds) {
+  return packing == Packing::extended_simple ||
+         (packing == Packing::refused_matrix && !bds_complex_packing(bds));
 }
 
-const char* packing_type_name(PackingType type, const unsigned char* bds) {
-  switch (type) {
-    case PackingType::simple:
+const char* packing_type_name(Packing packing, const unsigned char* bds) {
+  // General extended second order by its order of spatial differencing (octet 14's low
+  // bits); order 2 is ecCodes' plain second order.
+  constexpr const char* general_extended[] = {"grid_second_order_no_SPD", "grid_second_order_SPD1",
+                                              "grid_second_order", "grid_second_order_SPD3"};
+  switch (packing) {
+    case Packing::simple:
       return "grid_simple";
-    case PackingType::ieee:
+    case Packing::ieee:
       return "grid_ieee";
-    case PackingType::simple_matrix:
-      return "grid_simple_matrix";
-    case PackingType::spectral_simple:
+    case Packing::extended_simple:
+    case Packing::refused_matrix:
+      return is_simple_matrix(packing, bds) ? "grid_simple_matrix" : "unknown";
+    case Packing::spectral_simple:
       return "spectral_simple";
-    case PackingType::spectral_complex:
+    case Packing::spectral_complex:
       return "spectral_complex";
-    case PackingType::second_order_extended:
-      switch (bds_extended_flags(bds) & 0x03) {
-        case 0:
-          return "grid_second_order_no_SPD";
-        case 1:
-          return "grid_second_order_SPD1";
-        case 2:
-          return "grid_second_order";
-        default:
-          return "grid_second_order_SPD3";
-      }
-    case PackingType::row_by_row:
+    case Packing::second_order_general_extended:
+      return general_extended[second_order_spd_order(bds)];
+    case Packing::second_order_row_by_row:
       return "grid_second_order_row_by_row";
-    case PackingType::constant_width:
+    case Packing::second_order_constant_width:
       return "grid_second_order_constant_width";
-    case PackingType::general_grib1:
+    case Packing::second_order_general:
       return "grid_second_order_general_grib1";
-    case PackingType::unknown:
+    case Packing::refused_spectral_extended:
+    case Packing::refused_second_order_flags:
       return "unknown";
   }
   return "unknown";
@@ -100,9 +71,9 @@ class IntegerRange final : public IntegerSink {
 
 // ecCodes reports for general extended second order the width a simple packing of the
 // same integers would need; octet 11 is the width of the first-order values there.
-int bits_per_value(PackingType type, const RecordSections& sections, std::int64_t values) {
+int bits_per_value(Packing packing, const RecordSections& sections, std::int64_t values) {
   const int octet = bds_bits_per_value(sections.bds);
-  if (type != PackingType::second_order_extended) return octet;
+  if (packing != Packing::second_order_general_extended) return octet;
   const std::int64_t available = sections.record_end - sections.bds;
   const std::span<const unsigned char> bds(
       sections.bds,
@@ -125,40 +96,44 @@ std::int64_t coded_values(const RecordSections& sections, std::int64_t number_of
   const unsigned char* bds = sections.bds;
   const std::int64_t length = sections.bds_length;
   const int bits = bds_bits_per_value(bds);
-  switch (packing_type(bds)) {
-    case PackingType::simple:
+  const Packing packing = packing_of(bds);
+  switch (packing) {
+    case Packing::simple:
       return bits == 0 ? number_of_values : packed_count(length - 11, bds);
-    case PackingType::simple_matrix:
+    case Packing::extended_simple:
+    case Packing::refused_matrix:
+      if (!is_simple_matrix(packing, bds)) return 0;
       return bits == 0 ? number_of_values
                        : packed_count(length - 24 - 4 * bds_matrix_coefficients(bds), bds);
-    case PackingType::ieee:
+    case Packing::ieee:
       return (length - 12) / (bds_ieee_precision(bds) == 2 ? 8 : 4);
-    case PackingType::spectral_simple:
+    case Packing::spectral_simple:
       return packed_count(length - 15, bds);
-    case PackingType::spectral_complex: {
+    case Packing::spectral_complex: {
       if (bits == 0) return 0;
       const std::int64_t ms = bds_sub_truncation_m(bds);
       const std::int64_t ns = (ms + 1) * (ms + 2);
       return ((length - 18) * 8 - bds_unused_bits(bds) + ns * (bits - 32)) / bits;
     }
-    case PackingType::second_order_extended:
+    case Packing::second_order_general_extended:
       return coded_values(sections).count;
-    case PackingType::row_by_row:
-    case PackingType::constant_width:
-    case PackingType::general_grib1:
+    case Packing::second_order_row_by_row:
+    case Packing::second_order_constant_width:
+    case Packing::second_order_general:
       return second_order_value_count(bds);
-    case PackingType::unknown:
-      break;
+    case Packing::refused_spectral_extended:
+    case Packing::refused_second_order_flags:
+      return 0;
   }
   return 0;
 }
 
 void add_packing_keys(const RecordSections& sections, RecordKeys& keys) {
   const unsigned char* bds = sections.bds;
-  const PackingType type = packing_type(bds);
+  const Packing packing = packing_of(bds);
   const PointCounts counts = point_counts(sections);
-  keys.add_text("packingType", packing_type_name(type, bds));
-  keys.add_integer("bitsPerValue", bits_per_value(type, sections, counts.values));
+  keys.add_text("packingType", packing_type_name(packing, bds));
+  keys.add_integer("bitsPerValue", bits_per_value(packing, sections, counts.values));
   keys.add_integer("decimalScaleFactor", pds_decimal_scale(sections.pds));
   keys.add_integer("binaryScaleFactor", bds_binary_scale(bds));
   keys.add_real("referenceValue", ibm2flt(bds_reference_octets(bds)));

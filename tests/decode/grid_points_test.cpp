@@ -54,7 +54,8 @@ struct Case {
   std::int64_t nx, ny, nxny;
   GridRows rows;
   GridFault fault;
-  std::string report;  // for record number 3
+  std::string report;        // for record number 3
+  std::int64_t missing = 0;  // of the nxny points, those the bitmap marks missing
 };
 
 std::vector<Case> cases() {
@@ -85,7 +86,8 @@ std::vector<Case> cases() {
                12,
                {4, 2, 4},
                GridFault::none,
-               ""});
+               "",
+               3});
   c.push_back({"after two vertical coordinates",
                reduced(quasi_regular_gds(latlon_gds(0, 0), rows, 2), 12),
                65535,
@@ -167,7 +169,22 @@ std::vector<Case> cases() {
                11,
                {3, 0, 10},
                GridFault::none,
-               ""});
+               "",
+               2});
+  // A bitmap of the whole list (5 of 420 points missing, all past the sub-area's 11): the
+  // grid is still the sub-area, and its bitmap count that of its 11 points.
+  std::vector<bool> list_bits(420, true);
+  for (const std::size_t k : {11u, 12u, 100u, 200u, 419u}) list_bits[k] = false;
+  c.push_back({"Gaussian sub-area with a bitmap of the whole list",
+               reduced(sub, 415, list_bits),
+               65535,
+               3,
+               11,
+               {3, 0, 10},
+               GridFault::none,
+               "grib header at record 3: two values of nxny 415 11\n"
+               "   LEN 634 DataStart 11 UnusedBits 4 #Bits 12\n",
+               0});
   // Not global by ecCodes' test (Lo1 is not 0), so a sub-area whatever the values say.
   c.push_back({"Gaussian sub-area with the values of the whole list",
                reduced(sub, 420),
@@ -212,6 +229,27 @@ std::vector<Case> cases() {
                  GridFault::none,
                  ""});
   }
+  std::vector<bool> global_bits(40, true);
+  for (const std::size_t k : {3u, 17u, 39u}) global_bits[k] = false;
+  c.push_back({"global Gaussian grid with a bitmap",
+               reduced(global, 37, global_bits),
+               65535,
+               4,
+               40,
+               {4, 8, 12},
+               GridFault::none,
+               "",
+               3});
+  c.push_back({"global Gaussian grid with a bitmap and fewer values",
+               reduced(global, 20, global_bits),
+               65535,
+               4,
+               40,
+               {4, 8, 12},
+               GridFault::none,
+               "grib header at record 3: two values of nxny 23 40\n"
+               "   LEN 41 DataStart 11 UnusedBits 0 #Bits 12\n",
+               3});
   c.push_back({"global Gaussian grid with fewer values",
                reduced(global, 30),
                65535,
@@ -251,6 +289,7 @@ TEST(GridPoints, QuasiRegularGrids) {
     EXPECT_EQ(grid.ny, c.ny);
     EXPECT_EQ(grid.nxny, c.nxny);
     if (c.fault != GridFault::none) continue;
+    EXPECT_EQ(grid.present, c.nxny - c.missing);
     EXPECT_EQ(grid.rows.rows, c.rows.rows);
     EXPECT_EQ(grid.rows.shortest, c.rows.shortest);
     EXPECT_EQ(grid.rows.longest, c.rows.longest);

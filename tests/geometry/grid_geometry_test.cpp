@@ -252,6 +252,15 @@ TEST(GridGeometry, WorkedExamplesGiveTheirPoints) {
        325 * 257,
        1e-8,
        {{0, 10.763, 107.150}, {-1, 57.496882132, 184.393527578}}},
+      // PROJ: +proj=lcc +lat_1=-60 +lat_2=-30 +lat_0=-60 +lon_0=140 +R=6367470 (ecCodes 2.28
+      // misplaces southern cones).
+      {"Lambert secant, southern cone",
+       lambert(325, 257, -57369, 107150, 140000, 20000, -60000, -30000),
+       325 * 257,
+       1e-8,
+       {{0, -57.369, 107.150},
+        {1, -57.441330631, 107.460348997},
+        {-1, -6.535242023, 176.146272322}}},
       {"Mercator, latitudes by Dj",
        mercator(120, 81, -20000, 100000, 20000, 88000, 75000),
        120 * 81,

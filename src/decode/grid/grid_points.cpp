@@ -41,15 +41,15 @@ QuasiRegularGrid quasi_regular_points(const RecordSections& sections, std::int64
     return subarea ? subarea_row_points(circle, first, last) : circle;
   };
   const unsigned char* bitmap = sections.bms ? bms_bits(sections.bms) : nullptr;
+  auto missing = [&](std::int64_t n) { return missing_points(bitmap, n, sections.record_end); };
 
   // A Gaussian grid that is not global by ecCodes' test is a sub-area, also when no value
-  // count tells (0 bits per value).
+  // count tells (0 bits per value). The bitmap count of the chosen points is handed on.
   bool subarea = false;
   const int type = gds_grid_type(gds);
   if (type == grid_gaussian || type == rotated_gaussian_type) {
-    const std::int64_t values =
-        coded >= 0 ? coded + missing_points(bitmap, listed, sections.record_end) : -1;
-    subarea = !reduced_gaussian_global(gds, pl, values);
+    if (coded >= 0) grid.missing = missing(listed);
+    subarea = !reduced_gaussian_global(gds, pl, coded >= 0 ? coded + grid.missing : -1);
   }
 
   GridRows rows;
@@ -61,6 +61,7 @@ QuasiRegularGrid quasi_regular_points(const RecordSections& sections, std::int64
     grid.points += n;
   }
   grid.rows = rows;
+  if (subarea && coded >= 0) grid.missing = missing(grid.points);
   return grid;
 }
 

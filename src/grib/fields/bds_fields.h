@@ -43,6 +43,11 @@ inline bool bds_spherical_harmonics(const unsigned char* bds) {
   return (bds[3] & 0x80) != 0;
 }
 
+// Flag 0x40 of octet 4: complex packing of harmonics, second-order packing of grid points.
+inline bool bds_complex_packing(const unsigned char* bds) {
+  return (bds[3] & 0x40) != 0;
+}
+
 // The reference value R, an IBM single in octets 7-10.
 inline const unsigned char* bds_reference_octets(const unsigned char* bds) {
   return bds + 6;
