@@ -5,7 +5,8 @@
 # re-encodings of simple records in the other packings, against ecCodes' values; then the
 # values of quasi-regular grids and the framing of records past 8 MiB; every key of -json
 # and the names of -names against ecCodes', and the -json lines through JSON readers and jq;
-# last, the bytes of -j 2, 3 and 8 against the sequential run.
+# the coordinates of -csv and the points of -at against ecCodes (and PROJ where ecCodes is
+# wrong); last, the bytes of -j 2, 3 and 8 against the sequential run.
 # usage: .ci/conformance.sh [path of the dovix binary, default build/dovix]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,6 +16,7 @@ data=$shared_data
 
 need=()
 command -v grib_get >/dev/null || need+=(libeccodes-tools)
+command -v cs2cs >/dev/null || need+=(proj-bin)
 command -v python3 >/dev/null || need+=(python3)
 command -v jq >/dev/null || need+=(jq)
 # The value comparison uses the system's Python, where python3-eccodes installs.
@@ -28,4 +30,5 @@ python3 conformance/compare_with_eccodes.py "$dovix" "$data"
 /usr/bin/python3 conformance/compare_grids_and_framing.py "$dovix" "$data"
 /usr/bin/python3 conformance/compare_identity_with_eccodes.py "$dovix" "$data"
 bash .ci/json_lines.sh "$dovix" "$data"
+/usr/bin/python3 conformance/compare_coordinates_with_eccodes.py "$dovix" "$data" 2>/dev/null
 bash .ci/parallel_identity.sh "$dovix" "$data"

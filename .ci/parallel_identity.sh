@@ -27,7 +27,9 @@ run() {
 
 modes=("" "-s" "-v" "-V" "-mv" "-M" "-json" "-names" "-names -mv" "-json -i -text -o d"
   "-i -bin -o d" "-i -ieee -o d" "-i -ieee -nh -o d" "-i -text -o d" "-i -text -nh -o d"
-  "-i -grib -o d" "-V -i -text -o d" "-V -i -ieee -o d" "-M -i -bin -o d" "-d 2 -text -o d")
+  "-i -grib -o d" "-V -i -text -o d" "-V -i -ieee -o d" "-M -i -bin -o d" "-d 2 -text -o d"
+  "-i -csv -o d" "-i -csv -nh -o d" "-d 2 -csv -o d" "-at 51.5,-0.1 -at -33.9,18.4"
+  "-s -at 0,0" "-i -o d -at 45,90")
 files=0
 runs=0
 differ=0

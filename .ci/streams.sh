@@ -55,8 +55,11 @@ while IFS= read -r -d '' file; do
   same "$file" -d 1 -ieee
   same "$file" -d "$last" -grib
   same "$file" -d "$last" -text -nh
+  same "$file" -d "$last" -csv
+  same "$file" -s -at 51.5,-0.1
   "$dovix" "$file" -s 2>/dev/null | tail -n 2 >list.txt
   list=list.txt same "$file" -i -bin
+  list=list.txt same "$file" -i -csv -at 0,0
 done < <(find "$data" -type f -print0 | sort -z)
 
 echo "streams: $runs runs compared, $failures differ"

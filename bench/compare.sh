@@ -203,4 +203,28 @@ for j in 1 8; do
 done
 echo
 echo "-text into a file:$text"
+
+# -netcdf of the same 50 fields into a file, beside the IEEE dump and cdo's conversion, and
+# the compression options; then the whole file at -j 8 (peak memory).
+echo
+echo "-netcdf of the 50 fields into a file"
+echo
+echo "| dovix command vs other                       | dovix s  | other s  | ratio  | dovix MiB | other MiB |"
+echo "|---|---|---|---|---|---|"
+row "-netcdf vs -ieee of the same fields" \
+  "rm -f out.nc; $dovix global.grb -i -netcdf -o out.nc <fifty.inv" \
+  "rm -f out.ieee; $dovix global.grb -i -ieee -o out.ieee <fifty.inv"
+nc_octets=$(stat -c %s out.nc)
+if [ "$peers" = yes ]; then
+  row "-netcdf vs cdo -f nc copy (fifty.grb)" \
+    "rm -f out.nc; $dovix fifty.grb -netcdf -o out.nc" "rm -f cdo.nc; cdo -s -f nc copy fifty.grb cdo.nc"
+fi
+for compression in "-deflate 1" "-deflate 1 -shuffle" "-deflate 6 -shuffle"; do
+  read -r t m < <(measure "rm -f out.nc; $dovix fifty.grb -netcdf $compression -o out.nc")
+  awk -v w="$compression" -v t="$t" -v s="$(stat -c %s out.nc)" -v n="$nc_octets" 'BEGIN {
+    printf "  %s: %.3f s, %.0f%% of the %d octets without\n", w, t / 1e6, 100 * s / n, n }'
+done
+read -r t m < <(measure "rm -f all.nc; $dovix global.grb -netcdf -j 8 -o all.nc")
+awk -v t="$t" -v m="$m" 'BEGIN { printf "  -netcdf -j 8 of global.grb: %.3f s, peak %.1f MiB\n", t / 1e6, m / 1024 }'
+rm -f out.nc cdo.nc all.nc
 rm -f rss.txt out.ieee out.dd out.txt fifty.grb

@@ -1,8 +1,9 @@
 // Fuzzes a whole run over an arbitrary input file. The first octet picks the listing and
-// the dump (every inventory mode, -json among them, with every dump format, -ppos among
-// them), one or three threads and whether -names is given; the rest is the GRIB file, read
-// as a pipe is (forward only) when its length is odd.
+// the dump (every inventory mode, -json among them, with every dump format, -ppos, -csv,
+// -at and -netcdf among them), one or three threads and whether -names is given; the rest is the
+// GRIB file, read as a pipe is (forward only) when its length is odd.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,6 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       {"-i", "-text", "-h"},
       {"-i", "-ieee"},
       {"-ppos"},
+      {"-d", "1", "-csv"},
+      {"-i", "-csv", "-nh"},
+      {"-at", "51.5,-0.1"},
+      {"-at", "-90,180", "-at", "0,0"},
+      {"-netcdf"},
+      {"-i", "-netcdf", "-deflate", "1", "-shuffle"},
   };
   const unsigned pick = data[0];
   // Under -i the records are picked by the positions the first records would have.
@@ -34,12 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   constexpr unsigned mode_count = sizeof modes / sizeof modes[0];
   const unsigned mode_and_dump = mode_count * static_cast<unsigned>(dumps.size());
   if (const char* mode = modes[pick % mode_count]) args.push_back(mode);
-  for (const std::string& a : dumps[(pick / mode_count) % dumps.size()]) args.push_back(a);
+  const std::vector<std::string>& dump = dumps[(pick / mode_count) % dumps.size()];
+  for (const std::string& a : dump) args.push_back(a);
   args.push_back("-j");
   args.push_back(pick / mode_and_dump % 2 == 0 ? "1" : "3");
   if (pick / (2 * mode_and_dump) % 2 == 1) args.push_back("-names");
   args.push_back("-o");
-  args.push_back(null_sink);
+  // A netCDF file is written under a temporary name and renamed: into the private folder.
+  const bool netcdf = std::find(dump.begin(), dump.end(), "-netcdf") != dump.end();
+  args.push_back(netcdf ? "fuzz.nc" : null_sink);
   const bool forward_only = (size - 1) % 2 == 1;
   run(args, {reinterpret_cast<const char*>(data + 1), size - 1}, {list, sizeof list - 1},
       forward_only);

@@ -260,8 +260,8 @@ int main(int argc, char** argv) {
   // The search to the end of the file: GRIB edition 2 headers whole and cut short, "GRIB"
   // of editions 0, 3 and 255, gzip's first octets before a record, and a record far past
   // the first windows whose total length runs past the end of the file.
-  const Octets edition2 = {'G', 'R', 'I', 'B', 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 20,
-                           '7', '7', '7', '7'};
+  const Octets edition2 = {'G', 'R', 'I', 'B', 0, 0,  0,   2,   0,   0,
+                           0,   0,   0,   0,   0, 20, '7', '7', '7', '7'};
   const Octets record = small_latlon(6, 4, 12).bytes();
   seeds.push_back(concat({record, edition2, bitmap.bytes()}));
   seeds.push_back(Octets(edition2.begin(), edition2.begin() + 11));
@@ -276,9 +276,41 @@ int main(int argc, char** argv) {
   past_end.total_length = static_cast<std::uint32_t>(record.size() + 5000);
   seeds.push_back(concat({Octets(5000, 0), past_end.bytes()}));
 
+  // Grids with coordinates for -csv and -at: projections, a rotated grid, and bad values.
+  GribRecord lambert = small_latlon(4, 3, 8);
+  put_u8(*lambert.gds, 6, 3);
+  lambert.gds->resize(42);
+  put_u24(*lambert.gds, 1, 42);
+  put_u24(*lambert.gds, 21, 50000);
+  put_u24(*lambert.gds, 24, 50000);
+  put_signed24(*lambert.gds, 29, 40000);
+  put_signed24(*lambert.gds, 32, 40000);
+  seeds.push_back(lambert.bytes());
+  put_signed24(*lambert.gds, 32, -40000);  // Latin1 = -Latin2
+  seeds.push_back(lambert.bytes());
+  GribRecord mercator = lambert;
+  put_u8(*mercator.gds, 6, 1);
+  put_u24(*mercator.gds, 29, 0);  // Di 0
+  seeds.push_back(mercator.bytes());
+  GribRecord rotated = small_latlon(4, 3, 8);
+  put_u8(*rotated.gds, 6, 10);
+  rotated.gds->resize(42);
+  put_u24(*rotated.gds, 1, 42);
+  put_signed24(*rotated.gds, 33, -40000);
+  seeds.push_back(rotated.bytes());
+  GribRecord space = small_latlon(4, 4, 8);
+  put_u8(*space.gds, 6, 90);
+  space.gds->resize(44);
+  put_u24(*space.gds, 1, 44);
+  put_u24(*space.gds, 18, 4);
+  put_u24(*space.gds, 21, 4);
+  put_u24(*space.gds, 32, 6610700);
+  seeds.push_back(space.bytes());
+
   int n = 0;
   for (const Octets& seed : seeds) {
-    for (const int pick : {0, 9, 21, 33, 45}) {
+    // The last picks: -d 1 -csv, -i -csv -nh, -at and two -at with -s.
+    for (const int pick : {0, 9, 21, 33, 45, 54, 60, 66, 73}) {
       Octets file;
       file.reserve(seed.size() + 1);
       file.push_back(static_cast<std::uint8_t>(pick + n));
@@ -307,6 +339,8 @@ int main(int argc, char** argv) {
       command({"f", "-d", "2", "-o", "-"}, ""),
       command({"f", "-json", "-names", "-i"}, "2:0\n1:0\n"),
       command({"f", "-names", "-v", "-d", "1", "-json"}, ""),
+      command({"f", "-at", "51.5,-0.1", "-s", "-at", "-90,540"}, ""),
+      command({"f", "-i", "-csv", "-at", "1e3,x"}, "1:0\n"),
   };
   n = 0;
   for (const std::string& l : lines) {

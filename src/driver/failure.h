@@ -43,6 +43,17 @@ enum class Failure : int {
   no_records,
   edition2_skipped,
   bad_thread_count,
+  no_coordinates,
+  bad_grid_description,
+  bad_at_argument,
+  netcdf_unavailable,
+  netcdf_with_append,
+  netcdf_from_stream,
+  netcdf_deflate_level,
+  netcdf_bad_target,
+  netcdf_points_mismatch,
+  netcdf_layout,
+  netcdf_write_error,
 };
 
 struct FailureEntry {
@@ -94,6 +105,21 @@ inline constexpr FailureEntry failure_table[] = {
      "skipped %lld GRIB edition 2 message(s), the first at byte %lld: dovix reads edition 1 "
      "only\n"},
     {Failure::bad_thread_count, status_failure, "-j %s: not a thread count from 0 to %d\n"},
+    // The coordinates of -csv: a grid without them, or whose GDS places no point.
+    {Failure::no_coordinates, status_failure, "record %lld: no coordinates for %s\n"},
+    {Failure::bad_grid_description, status_failure, "record %lld: bad grid description: %s\n"},
+    {Failure::bad_at_argument, status_failure, "-at %s: %s\n"},
+    {Failure::netcdf_unavailable, status_failure,
+     "-netcdf: this dovix was built without the netCDF library\n"},
+    {Failure::netcdf_with_append, status_failure, "-append cannot add to a netCDF file\n"},
+    {Failure::netcdf_from_stream, status_failure,
+     "-netcdf reads the GRIB file twice: %s cannot be read again\n"},
+    {Failure::netcdf_deflate_level, status_failure, "-deflate takes a level from 1 to 9: %s\n"},
+    {Failure::netcdf_bad_target, status_failure, "cannot write netCDF file %s: %s\n"},
+    {Failure::netcdf_points_mismatch, status_failure,
+     "record %lld: %lld values for the %lld points of its grid\n"},
+    {Failure::netcdf_layout, status_failure, "records that do not share one netCDF layout: %s\n"},
+    {Failure::netcdf_write_error, status_failure, "error writing %s: %s\n"},
 };
 
 constexpr const FailureEntry& failure_entry(Failure kind) {

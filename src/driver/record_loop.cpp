@@ -11,6 +11,7 @@
 
 #include "driver/failure.h"
 #include "driver/file_closer.h"
+#include "driver/netcdf_run.h"
 #include "driver/parallel/parallel_loop.h"
 #include "driver/parallel/thread_count.h"
 #include "driver/same_file.h"
@@ -119,11 +120,16 @@ int work_in_sequence(const RunOptions& options, const DumpWriter* writer, Record
 }  // namespace
 
 int run_records(const RunOptions& options, std::FILE* input, std::FILE* list) {
+  if (options.dump_format == dump_netcdf && !options.print_positions) {
+    return run_netcdf(options, input, list);
+  }
   InputReader reader(input);
   RecordBuffer buffer = make_record_buffer();
   std::unique_ptr<DumpWriter> writer;
   File dump;
-  if (options.dump_selection_active()) {
+  // -ppos with -netcdf lists the positions and writes no file: a netCDF file is never
+  // left empty.
+  if (options.dump_selection_active() && options.dump_format != dump_netcdf) {
     writer = make_dump_writer(options.dump_format, options.dump_headers, options.write_grid_size);
     dump = open_dump_file(options, *writer);
     // One buffer for the process, as for standard output: a run in the same process (the

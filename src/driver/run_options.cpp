@@ -1,5 +1,7 @@
 #include "driver/run_options.h"
 
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +15,28 @@ std::int64_t parse_decimal(const char* text) {
   // strtoll reads exactly atol's syntax in base 10 and clamps where atol overflows.
   const long long value = std::strtoll(text, nullptr, 10);
   return value;
+}
+
+AtPlace parse_at_place(const char* argument) {
+  AtPlace place;
+  place.argument = argument;
+  const char* comma = std::strchr(argument, ',');
+  // Both numbers whole, finite and without blanks: strtod alone would take " 5" or "5x".
+  auto number = [](const char* begin, const char* end, double& out) {
+    if (begin == end || std::isspace(static_cast<unsigned char>(*begin))) return false;
+    const std::string text(begin, end);
+    char* stop = nullptr;
+    out = std::strtod(text.c_str(), &stop);
+    return stop == text.c_str() + text.size() && std::isfinite(out);
+  };
+  if (comma == nullptr || !number(argument, comma, place.lat) ||
+      !number(comma + 1, argument + std::strlen(argument), place.lon)) {
+    fail(Failure::bad_at_argument, argument, "not LAT,LON in decimal degrees");
+  }
+  if (place.lat < -90 || place.lat > 90) {
+    fail(Failure::bad_at_argument, argument, "the latitude is outside [-90, 90]");
+  }
+  return place;
 }
 
 const char* program_name(int argc, const char* const* argv) {
@@ -83,6 +107,8 @@ RunOptions parse_command_line(int argc, const char* const* argv) {
       options.short_names = true;
     } else if (is("-text")) {
       options.dump_format = dump_text;
+    } else if (is("-csv")) {
+      options.dump_format = dump_csv;
     } else if (is("-bin")) {
       options.dump_format = dump_binary;
     } else if (is("-ieee")) {
@@ -109,6 +135,16 @@ RunOptions parse_command_line(int argc, const char* const* argv) {
       options.select_mode = select_list;
     } else if (is("-j")) {
       options.threads = parse_thread_count(value());
+    } else if (is("-netcdf")) {
+      options.dump_format = dump_netcdf;
+    } else if (is("-deflate")) {
+      const std::int64_t level = parse_decimal(value());
+      if (level < 1 || level > 9) fail(Failure::netcdf_deflate_level, argv[i]);
+      options.netcdf_deflate = static_cast<int>(level);
+    } else if (is("-shuffle")) {
+      options.netcdf_shuffle = true;
+    } else if (is("-at")) {
+      options.at_places.push_back(parse_at_place(value()));
     } else if (is("-o")) {
       options.dump_file_name = value();
     } else if (!options.grib_file_name) {
@@ -118,6 +154,11 @@ RunOptions parse_command_line(int argc, const char* const* argv) {
     }
   }
   if (!options.grib_file_name) usage_failure(program);
+  if (!options.at_places.empty() && options.inventory_mode != inventory_regular &&
+      options.inventory_mode != inventory_short) {
+    fail(Failure::bad_at_argument, options.at_places.front().argument.c_str(),
+         "needs the regular or the short inventory");
+  }
   return options;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "dump/dump_format.h"
 #include "inventory/listing_mode.h"
@@ -23,6 +24,13 @@ inline constexpr int max_threads = 256;
 // version on standard output.
 enum class Request { run, help, version };
 
+// A place of -at: degrees, and the argument as given for messages.
+struct AtPlace {
+  double lat = 0;
+  double lon = 0;
+  std::string argument;
+};
+
 // The settings of one run, filled from the command line before any file is opened.
 // Record numbers and byte positions are 64-bit so that archives past 4 GiB work.
 struct RunOptions {
@@ -38,8 +46,11 @@ struct RunOptions {
   bool print_positions = false;
   std::string dump_file_name = "dump";
   std::optional<std::string> grib_file_name;  // "-" is standard input
-  int threads = -1;          // -j: 0 every usable core; -1 (no -j) the default count
-  bool short_names = false;  // -names
+  int netcdf_deflate = 0;                     // -deflate: netCDF-4 deflate level, 0 off
+  bool netcdf_shuffle = false;                // -shuffle
+  int threads = -1;                // -j: 0 every usable core; -1 (no -j) the default count
+  bool short_names = false;        // -names
+  std::vector<AtPlace> at_places;  // -at, in the order given
 
   bool dump_selection_active() const { return select_mode != select_scan; }
   bool input_is_stdin() const { return grib_file_name == "-"; }
@@ -57,6 +68,11 @@ RunOptions parse_command_line(int argc, const char* const* argv);
 
 // The invocation name for the usage text: argument 0, or "dovix" when there is none.
 const char* program_name(int argc, const char* const* argv);
+
+// The place of an -at argument "LAT,LON" (decimal degrees, nothing else around them);
+// fails with a message naming the argument when it is malformed or LAT is outside
+// [-90, 90].
+AtPlace parse_at_place(const char* argument);
 
 // Reads a decimal number as atol does (leading blanks, a sign, digits up to the first
 // other character; 0 when none), clamped to the 64-bit range instead of overflowing.

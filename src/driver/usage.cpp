@@ -23,13 +23,19 @@ void write_usage(std::FILE* out, const char* program) {
   std::fputs("  -text    dump will be a text file\n", out);
   std::fputs("  -ieee    dump will be an ieee file\n", out);
   std::fputs("  -grib    dump will be a GRIB file\n", out);
+  std::fputs("  -csv     dump will be lat,lon,value text\n", out);
   std::fputs("  -bin     dump will be in binary (default)\n", out);
   std::fputs("  -nh      dump will have no headers\n", out);
   std::fputs("  -h       dump will have headers (default)\n", out);
   std::fputs("  -append  to dump file\n", out);
   std::fputs("  -o [file] changes name of dump file from 'dump'\n", out);
   std::fputs("     will scan if without -d, -p, or -i option\n", out);
+  std::fputs("  -at [lat,lon] adds the value at the nearest point to each inventory line\n", out);
   std::fputs("  -j [threads] decode with threads (0: all cores, default: cores up to 8)\n", out);
+  std::fputs("  -netcdf  write the records (all, or those of -d, -p, -i) as one netCDF file (-o)\n",
+             out);
+  std::fputs("  -deflate [1-9] compress the variables of -netcdf (off by default)\n", out);
+  std::fputs("  -shuffle shuffle the variables of -netcdf before deflate\n", out);
 }
 
 }  // namespace dovix

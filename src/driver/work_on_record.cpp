@@ -1,12 +1,18 @@
 #include "driver/work_on_record.h"
 
+#include <memory>
 #include <new>
+#include <string>
 
 #include "decode/grid/grid_limit.h"
 #include "decode/grid/grid_size.h"
 #include "decode/packing/coded_values.h"
 #include "decode/packing/unpack.h"
+#include "decode/packing/value_at_point.h"
 #include "driver/failure.h"
+#include "dump/csv_dump.h"
+#include "geometry/grid_geometry.h"
+#include "geometry/nearest_point.h"
 #include "grib/record_read/record_sections.h"
 #include "inventory/inventory_lines.h"
 #include "inventory/json_listing.h"
@@ -29,6 +35,69 @@ void report_grid_fault(const GridSize& grid, std::int64_t record_number) {
   }
 }
 
+// The coordinates of a record for -csv or -at, or the end of the run with the reason it
+// has none, before anything of the record is written.
+GridGeometry record_geometry(const RecordSections& sections, const GridSize& grid,
+                             std::int64_t coded, std::int64_t number) {
+  // A PL list of more points than the record holds values pairs points with no value.
+  if (grid.quasi_regular && grid.disagrees && coded >= 0) {
+    const std::int64_t held = coded + (grid.nxny - grid.present);
+    if (held < grid.nxny) {
+      fail(Failure::bad_grid_description, number,
+           "the PL list holds " + std::to_string(grid.nxny) + " points for " +
+               std::to_string(held) + " values");
+    }
+  }
+  GeometryOutcome geometry = grid_geometry(sections.gds, sections.gds_length, grid.nxny);
+  switch (geometry.fault) {
+    case GeometryFault::no_coordinates:
+      fail(Failure::no_coordinates, number, geometry.what);
+    case GeometryFault::bad_grid:
+      fail(Failure::bad_grid_description, number, geometry.what);
+    case GeometryFault::none:
+      break;
+  }
+  return std::move(geometry.geometry);
+}
+
+// ":lat=LAT:lon=LON:val=VALUE" for the point nearest to each -at place.
+std::string at_places_text(const RunOptions& options, const RecordSections& sections,
+                           const GridSize& grid, const GridGeometry& geometry, std::int64_t number,
+                           std::vector<float>& room) {
+  std::string text;
+  for (const AtPlace& place : options.at_places) {
+    const std::int64_t n = nearest_point(geometry, place.lat, place.lon);
+    if (n < 0) fail(Failure::no_coordinates, number, "a grid of no point on the Earth");
+    double lat = 0;
+    double lon = 0;
+    point_coordinates(geometry, n, 1, &lat, &lon);
+    float value = 0;
+    DecodeOutcome decoded;
+    try {
+      decoded = unpack_value_at(sections, grid.nxny, grid.present, n, room, value);
+    } catch (const std::bad_alloc&) {
+      fail(Failure::memory_problems);
+    }
+    if (decoded.kind == DecodeOutcome::Kind::malformed) {
+      fail(Failure::bad_data_section, number, decoded.problem);
+    }
+    if (!decoded.ok()) fail(Failure::values_not_decoded, number, decoded.problem);
+    char buffer[24];
+    text += ":lat=";
+    text.append(buffer, static_cast<std::size_t>(degrees_text(lat, buffer)));
+    text += ":lon=";
+    text.append(buffer, static_cast<std::size_t>(degrees_text(lon, buffer)));
+    text += ":val=";
+    const int length = value_text(value, buffer);
+    if (length == 0) {
+      text += "missing";
+    } else {
+      text.append(buffer, static_cast<std::size_t>(length));
+    }
+  }
+  return text;
+}
+
 bool dumps_values(const RunOptions& options) {
   return options.dump_selection_active() && options.dump_format != dump_grib;
 }
@@ -39,21 +108,23 @@ bool needs_values(const RunOptions& options) {
 
 // Starts the record's block: its description, and the header the writer makes of it.
 void open_block(const DumpWriter& writer, const FoundRecord& record, const RecordSections& sections,
-                const GridSize& grid, DumpBlock& block) {
+                const GridSize& grid, std::shared_ptr<const GridGeometry> geometry,
+                DumpBlock& block) {
   block.present = true;
-  block.record = DumpRecord{record.number, record.position, &sections, grid};
+  block.record = DumpRecord{record.number, record.position, &sections, grid, std::move(geometry)};
   writer.header(block.record, block.header);
   writer.trailer(block.record, block.trailer);
   block.record.sections = nullptr;  // the octets may be gone when the block is written
 }
 
 void print_listing(const RunOptions& options, std::FILE* out, const RecordSections& sections,
-                   const FoundRecord& record, const GridSize& grid) {
+                   const FoundRecord& record, const GridSize& grid, const std::string& at_text) {
   const InventoryMode mode = options.inventory_mode;
   const ParameterNaming naming =
       options.short_names ? ParameterNaming::short_names : ParameterNaming::fixed_tables;
   if (mode == inventory_regular || mode == inventory_short) {
-    print_inventory_line(out, sections, record.number, record.position, mode, naming);
+    print_inventory_line(out, sections, record.number, record.position, mode, naming,
+                         at_text.c_str());
   }
   if (mode > inventory_regular) {
     print_verbose_lines(out, sections, record.number, record.position, grid, naming);
@@ -74,6 +145,7 @@ int status_after(int status, const RecordOutcome& outcome) {
 }
 
 RecordNeed record_need(const RunOptions& options) {
+  if (!options.at_places.empty()) return RecordNeed::values;
   // Without a dump or value work only the headers, the bitmap and the end section of a
   // large record are read: the listings and the grid size look at nothing else.
   // The -json keys of second-order packing look at the whole BDS.
@@ -95,13 +167,26 @@ RecordOutcome work_on_record(const RunOptions& options, const DumpWriter* writer
   const RecordSections& sections = split.sections;
   RecordOutcome outcome;
 
-  const GridSize grid = grid_size(sections, coded_values(sections), record.number, streams.report);
+  const CodedValues coded = coded_values(sections);
+  const GridSize grid = grid_size(sections, coded, record.number, streams.report);
   report_grid_fault(grid, record.number);
   outcome.grid_disagrees = grid.disagrees;
-  print_listing(options, streams.out, sections, record, grid);
+  std::shared_ptr<const GridGeometry> geometry;
+  const bool dumps_coordinates = writer && writer->takes_coordinates();
+  if (dumps_coordinates || !options.at_places.empty()) {
+    // The values are needed too: a grid too large for them places no point either.
+    if (grid.nxny > max_grid_points) fail(Failure::grid_too_large, record.number, grid.nxny);
+    geometry = std::make_shared<const GridGeometry>(
+        record_geometry(sections, grid, coded.count, record.number));
+  }
+  std::string at_text;
+  if (!options.at_places.empty()) {
+    at_text = at_places_text(options, sections, grid, *geometry, record.number, values);
+  }
+  print_listing(options, streams.out, sections, record, grid, at_text);
 
   if (writer && !writer->takes_values()) {
-    open_block(*writer, record, sections, grid, block);
+    open_block(*writer, record, sections, grid, nullptr, block);
   }
   if (!needs_values(options)) return outcome;
 
@@ -132,7 +217,7 @@ RecordOutcome work_on_record(const RunOptions& options, const DumpWriter* writer
                streams.report);
     outcome.values_refused = true;
   } else if (writer && writer->takes_values()) {
-    open_block(*writer, record, sections, grid, block);
+    open_block(*writer, record, sections, grid, dumps_coordinates ? geometry : nullptr, block);
     block.values = values.data();
   }
   if (options.inventory_mode > inventory_regular) end_verbose_block(streams.out);

@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "decode/grid/grid_size.h"
+#include "geometry/grid_layout.h"
 #include "grib/record_read/record_sections.h"
 
 namespace dovix {
@@ -18,6 +20,8 @@ struct DumpRecord {
   std::int64_t position = 0;  // file offset of its "GRIB"
   const RecordSections* sections = nullptr;
   GridSize grid;  // the grid of its values
+  // Where each value lies, for a writer that takes coordinates (null otherwise).
+  std::shared_ptr<const GridGeometry> geometry;
 };
 
 // One dump format. A record's block in the dump file is header(), then the octets of its
@@ -41,6 +45,10 @@ class DumpWriter {
   // False for a format of the record's octets rather than of its decoded values: it has
   // no pieces, and its header is made before the values are decoded.
   virtual bool takes_values() const { return true; }
+
+  // Whether the record's coordinates go with its values: a record without them (or with
+  // bad ones) then ends the run before its block is made.
+  virtual bool takes_coordinates() const { return false; }
 
   // Whether the dump file is opened as a text file.
   virtual bool text_file() const { return false; }

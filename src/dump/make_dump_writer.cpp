@@ -1,6 +1,7 @@
 #include "dump/make_dump_writer.h"
 
 #include "dump/binary_dump.h"
+#include "dump/csv_dump.h"
 #include "dump/grib_copy.h"
 #include "dump/ieee_dump.h"
 #include "dump/text_dump.h"
@@ -18,7 +19,10 @@ std::unique_ptr<DumpWriter> make_dump_writer(DumpFormat format, bool headers,
       return std::make_unique<IeeeDump>(headers);
     case dump_grib:
       return std::make_unique<GribCopy>();
+    case dump_csv:
+      return std::make_unique<CsvDump>(headers);
     case dump_none:
+    case dump_netcdf:  // a whole file, not a block a record: the netCDF run writes it
       break;
   }
   return nullptr;

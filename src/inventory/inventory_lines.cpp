@@ -13,7 +13,7 @@ namespace dovix {
 
 void print_inventory_line(std::FILE* out, const RecordSections& sections,
                           std::int64_t record_number, std::int64_t record_position,
-                          InventoryMode mode, ParameterNaming naming) {
+                          InventoryMode mode, ParameterNaming naming, const char* suffix) {
   const unsigned char* pds = sections.pds;
   const int centre = pds_centre(pds);
   std::fprintf(out, "%lld:%lld:d=%2.2d%2.2d%2.2d%2.2d:%s:", static_cast<long long>(record_number),
@@ -28,7 +28,7 @@ void print_inventory_line(std::FILE* out, const RecordSections& sections,
   std::fputc(':', out);
   PDStimes(out, pds_time_range(pds), pds_p1(pds), pds_p2(pds), pds_time_unit(pds));
   if (centre == ecmwf_centre) EC_ext(out, pds, "", ":");
-  std::fprintf(out, "NAve=%d\n", pds_number_averaged(pds));
+  std::fprintf(out, "NAve=%d%s\n", pds_number_averaged(pds), suffix);
 }
 
 void print_verbose_lines(std::FILE* out, const RecordSections& sections, std::int64_t record_number,

@@ -13,11 +13,12 @@ namespace dovix {
 // which lie inside the record or in the zeroed slack after it, and bitmap bits before
 // sections.record_end (bits past it count as missing).
 
-// The regular (mode 0) or short (mode -1) inventory line.
+// The regular (mode 0) or short (mode -1) inventory line; `suffix` goes before its line end.
 void print_inventory_line(std::FILE* out, const RecordSections& sections,
                           std::int64_t record_number, std::int64_t record_position,
                           InventoryMode mode,
-                          ParameterNaming naming = ParameterNaming::fixed_tables);
+                          ParameterNaming naming = ParameterNaming::fixed_tables,
+                          const char* suffix = "");
 
 // The "rec" and "timerange" lines of -v and -V.
 void print_verbose_lines(std::FILE* out, const RecordSections& sections, std::int64_t record_number,

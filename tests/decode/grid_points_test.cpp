@@ -29,7 +29,7 @@ TEST(GridPoints, SubareaRowsHoldThePointsBetweenTheLongitudes) {
       {192, 0, 358125, 192},    // a whole circle of 1.875 degrees
       {7, 0, 51429, 2},         // 360/7 = 51.42857 degrees, rounded up in the GDS
       {7, 0, 51428, 1},         // a longitude 0.57 millidegrees short leaves it out
-      {7, 51429, 102857, 2},    // the points at 51.42857 and 102.85714, rounded either way
+      {7, 51429, 102857, 0},    // 51.42857 lies before 51.429 and 102.85714 past 102.857
       {4, 0, 360000, 4},        // 0 and 360 are one point: never more than the circle
       {0, 0, 10000, 0},
   };
@@ -171,46 +171,94 @@ std::vector<Case> cases() {
                GridFault::none,
                "",
                2});
-  // The whole list with a bitmap: 5 of its 420 points missing, all past the sub-area's 11
-  // (which the sub-area rule tries first when the values disagree with the list).
+  // A bitmap of the whole list (5 of 420 points missing, all past the sub-area's 11): the
+  // grid is still the sub-area, and its bitmap count that of its 11 points.
   std::vector<bool> list_bits(420, true);
   for (const std::size_t k : {11u, 12u, 100u, 200u, 419u}) list_bits[k] = false;
-  c.push_back({"Gaussian grid whose list agrees, with a bitmap",
+  c.push_back({"Gaussian sub-area with a bitmap of the whole list",
                reduced(sub, 415, list_bits),
                65535,
                3,
-               420,
-               {3, 20, 360},
+               11,
+               {3, 0, 10},
                GridFault::none,
-               "",
-               5});
-  c.push_back({"Gaussian grid with a bitmap that agrees with neither",
-               reduced(sub, 50, list_bits),
-               65535,
-               3,
-               420,
-               {3, 20, 360},
-               GridFault::none,
-               "grib header at record 3: two values of nxny 55 420\n"
-               "   LEN 86 DataStart 11 UnusedBits 0 #Bits 12\n",
-               5});
-  c.push_back({"Gaussian grid whose list agrees",
+               "grib header at record 3: two values of nxny 415 11\n"
+               "   LEN 634 DataStart 11 UnusedBits 4 #Bits 12\n",
+               0});
+  // Not global by ecCodes' test (Lo1 is not 0), so a sub-area whatever the values say.
+  c.push_back({"Gaussian sub-area with the values of the whole list",
                reduced(sub, 420),
                65535,
                3,
-               420,
-               {3, 20, 360},
+               11,
+               {3, 0, 10},
                GridFault::none,
-               ""});
-  c.push_back({"Gaussian grid that agrees with neither",
+               "grib header at record 3: two values of nxny 420 11\n"
+               "   LEN 641 DataStart 11 UnusedBits 0 #Bits 12\n"});
+  c.push_back({"Gaussian sub-area with other values",
                reduced(sub, 50),
                65535,
                3,
-               420,
-               {3, 20, 360},
+               11,
+               {3, 0, 10},
                GridFault::none,
-               "grib header at record 3: two values of nxny 50 420\n"
+               "grib header at record 3: two values of nxny 50 11\n"
                "   LEN 86 DataStart 11 UnusedBits 0 #Bits 12\n"});
+  {
+    // 0 bits per value: no count of values, the longitudes alone make it a sub-area.
+    GribRecord r = reduced(sub, 0);
+    r.bds = make_bds({}, {.bits_per_value = 0});
+    c.push_back(
+        {"Gaussian sub-area, 0 bits per value", r, 65535, 3, 11, {3, 0, 10}, GridFault::none, ""});
+  }
+  // Global by ecCodes' test: La1 and La2 the outermost Gaussian latitudes of N 2 (59.444),
+  // Lo1 0, Lo2 360 less the step of the longest row.
+  const Octets global =
+      quasi_regular_gds(gaussian_gds(0, 0, 2, 59444, 0, -59444, 330000), {8, 12, 12, 8});
+  c.push_back(
+      {"global Gaussian grid", reduced(global, 40), 65535, 4, 40, {4, 8, 12}, GridFault::none, ""});
+  {
+    GribRecord r = reduced(global, 0);
+    r.bds = make_bds({}, {.bits_per_value = 0});
+    c.push_back({"global Gaussian grid, 0 bits per value",
+                 r,
+                 65535,
+                 4,
+                 40,
+                 {4, 8, 12},
+                 GridFault::none,
+                 ""});
+  }
+  std::vector<bool> global_bits(40, true);
+  for (const std::size_t k : {3u, 17u, 39u}) global_bits[k] = false;
+  c.push_back({"global Gaussian grid with a bitmap",
+               reduced(global, 37, global_bits),
+               65535,
+               4,
+               40,
+               {4, 8, 12},
+               GridFault::none,
+               "",
+               3});
+  c.push_back({"global Gaussian grid with a bitmap and fewer values",
+               reduced(global, 20, global_bits),
+               65535,
+               4,
+               40,
+               {4, 8, 12},
+               GridFault::none,
+               "grib header at record 3: two values of nxny 23 40\n"
+               "   LEN 41 DataStart 11 UnusedBits 0 #Bits 12\n",
+               3});
+  c.push_back({"global Gaussian grid with fewer values",
+               reduced(global, 30),
+               65535,
+               4,
+               40,
+               {4, 8, 12},
+               GridFault::none,
+               "grib header at record 3: two values of nxny 30 40\n"
+               "   LEN 56 DataStart 11 UnusedBits 0 #Bits 12\n"});
   {
     Octets gds = sub;
     put_u8(gds, 6, 0);  // lat/lon: no sub-area rule

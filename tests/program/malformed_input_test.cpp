@@ -359,6 +359,24 @@ TEST(MalformedInput, EachCaseGetsItsMessageAndStatus) {
       EXPECT_EQ(t.err, found ? c.err : "missing GRIB record(s)\n");
       EXPECT_EQ(t.status, found ? c.status : 8);
     }
+
+    // Coordinates too: a record that ends the run has written nothing of itself (a run may
+    // also end on what follows its records, such as edition 2 messages).
+    for (const std::vector<std::string>& coordinates :
+         {std::vector<std::string>{"-d", "1", "-csv"}, {"-d", "1", "-at", "45,10"}}) {
+      std::vector<std::string> args = {path, "-o", dir.file("d")};
+      args.insert(args.end(), coordinates.begin(), coordinates.end());
+      const ProgramResult g = run_dovix(args);
+      EXPECT_TRUE(g.status == 0 || g.status == 8 || g.status == 15) << g.status;
+      if (g.status == 8) {
+        EXPECT_NE(g.err, "");
+      }
+      const bool refused =
+          g.err.rfind("record 1: ", 0) == 0 || g.err.find("\nrecord 1: ") != std::string::npos;
+      if (g.status == 8 && refused) {
+        EXPECT_TRUE(read_file(dir.file("d")).empty()) << g.err;
+      }
+    }
   }
 }
 

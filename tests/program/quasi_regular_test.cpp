@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -171,9 +172,10 @@ TEST(QuasiRegular, HeaderOnlyScanCountsTheBitmapOverThePoints) {
   TempDir dir;
   std::vector<unsigned> rows;
   for (unsigned k = 0; k < 200; ++k) rows.push_back(100 + 4 * (k < 100 ? k : 199 - k));
-  // 200 rows of 100 to 496 points: 59600 points, every fourth missing.
+  // 200 rows of 100 to 496 points: 59600 points, every fourth missing. Global: Lo2 is
+  // 360 less the longest row's step.
   GribRecord r;
-  r.gds = quasi_regular_gds(gaussian_gds(0, 0, 100), rows);
+  r.gds = quasi_regular_gds(gaussian_gds(0, 0, 100, 89310, 0, -89310, 359274), rows);
   std::vector<bool> present(59600);
   std::vector<std::uint64_t> ints;
   for (std::size_t i = 0; i < present.size(); ++i) {
@@ -196,6 +198,35 @@ TEST(QuasiRegular, HeaderOnlyScanCountsTheBitmapOverThePoints) {
       run_dovix({dir.file("f.grb"), "-v", "-d", "2", "-grib", "-o", dir.file("g")});
   EXPECT_EQ(whole.status, 0);
   EXPECT_NE(whole.out.find(line), std::string::npos) << whole.out;
+}
+
+// A rotated reduced N32 sub-area over 0 to 39.375 degrees (15 rows of 128 points on the
+// circle, 15 of them inside each) at 0 bits per value: no value count tells, the
+// longitudes do. Every dump follows the 225 points.
+TEST(QuasiRegular, ZeroBitSubareaCountsThePointsOfItsLongitudes) {
+  TempDir dir;
+  GribRecord r;
+  Octets gds = quasi_regular_gds(gaussian_gds(0, 0, 32, 26511, 0, -12558, 39375),
+                                 std::vector<unsigned>(15, 128));
+  put_u8(gds, 6, 14);
+  gds.insert(gds.begin() + 32, 10, 0);  // the rotation block, octets 33-42
+  put_signed24(gds, 33, -22000);
+  put_signed24(gds, 36, -40000);
+  put_u8(gds, 5, 43);
+  put_u24(gds, 1, static_cast<unsigned>(gds.size()));
+  r.gds = gds;
+  r.bds = make_bds({}, {.bits_per_value = 0, .reference = 7.0});
+  write_file(dir.file("f.grb"), r.bytes());
+  const ProgramResult text =
+      run_dovix({dir.file("f.grb"), "-d", "1", "-text", "-o", dir.file("t")});
+  EXPECT_EQ(text.err, "");
+  const Octets t = read_file(dir.file("t"));
+  EXPECT_EQ(std::string(t.begin(), t.end()).substr(0, 6), "225 1\n");
+  const ProgramResult csv = run_dovix({dir.file("f.grb"), "-d", "1", "-csv", "-o", dir.file("c")});
+  EXPECT_EQ(csv.err, "");
+  EXPECT_EQ(csv.status, 0);
+  const Octets c = read_file(dir.file("c"));
+  EXPECT_EQ(std::count(c.begin(), c.end(), '\n'), 226);
 }
 
 }  // namespace

@@ -29,13 +29,18 @@ inline std::string usage_text(const std::string& program) {
          "  -text    dump will be a text file\n"
          "  -ieee    dump will be an ieee file\n"
          "  -grib    dump will be a GRIB file\n"
+         "  -csv     dump will be lat,lon,value text\n"
          "  -bin     dump will be in binary (default)\n"
          "  -nh      dump will have no headers\n"
          "  -h       dump will have headers (default)\n"
          "  -append  to dump file\n"
          "  -o [file] changes name of dump file from 'dump'\n"
          "     will scan if without -d, -p, or -i option\n"
-         "  -j [threads] decode with threads (0: all cores, default: cores up to 8)\n";
+         "  -at [lat,lon] adds the value at the nearest point to each inventory line\n"
+         "  -j [threads] decode with threads (0: all cores, default: cores up to 8)\n"
+         "  -netcdf  write the records (all, or those of -d, -p, -i) as one netCDF file (-o)\n"
+         "  -deflate [1-9] compress the variables of -netcdf (off by default)\n"
+         "  -shuffle shuffle the variables of -netcdf before deflate\n";
 }
 
 }  // namespace dovix::test

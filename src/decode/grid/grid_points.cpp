@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "decode/bitmap/bitmap.h"
+#include "decode/grid/reduced_gaussian.h"
 #include "grib/fields/bms_fields.h"
 #include "grib/fields/gds_fields.h"
 #include "grib/fields/pl_list.h"
@@ -12,27 +13,11 @@ namespace dovix {
 namespace {
 
 constexpr int rotated_gaussian_type = 14;
-constexpr std::int64_t full_circle = 360000;  // millidegrees
-
-// Division rounding down (`divisor` > 0), also for a negative `dividend`.
-std::int64_t floor_div(std::int64_t dividend, std::int64_t divisor) {
-  return dividend >= 0 ? dividend / divisor : -((-dividend + divisor - 1) / divisor);
-}
-
-std::int64_t ceil_div(std::int64_t dividend, std::int64_t divisor) {
-  return -floor_div(-dividend, divisor);
-}
 
 }  // namespace
 
 std::int64_t subarea_row_points(std::int64_t circle, std::int64_t first, std::int64_t last) {
-  if (first < 0) first += full_circle;
-  if (last < 0) last += full_circle;
-  while (last < first) last += full_circle;
-  // floor((last + 1/2) circle / 360000) - ceil((first - 1/2) circle / 360000) + 1, exactly.
-  const std::int64_t n = floor_div((2 * last + 1) * circle, 2 * full_circle) -
-                         ceil_div((2 * first - 1) * circle, 2 * full_circle) + 1;
-  return std::min(circle, n);
+  return subarea_row(circle, first, last).count;
 }
 
 QuasiRegularGrid quasi_regular_points(const RecordSections& sections, std::int64_t coded) {
@@ -55,27 +40,16 @@ QuasiRegularGrid quasi_regular_points(const RecordSections& sections, std::int64
     const std::int64_t circle = pl_row(gds, pl, k);
     return subarea ? subarea_row_points(circle, first, last) : circle;
   };
-  auto points = [&](bool subarea) {
-    std::int64_t sum = 0;
-    for (std::int64_t k = 0; k < pl.rows; ++k) sum += row(k, subarea);
-    return sum;
-  };
   const unsigned char* bitmap = sections.bms ? bms_bits(sections.bms) : nullptr;
   auto missing = [&](std::int64_t n) { return missing_points(bitmap, n, sections.record_end); };
 
-  // Each count that is tried is counted once, and the chosen one's handed on.
+  // A Gaussian grid that is not global by ecCodes' test is a sub-area, also when no value
+  // count tells (0 bits per value). The bitmap count of the chosen points is handed on.
   bool subarea = false;
   const int type = gds_grid_type(gds);
-  if (coded >= 0 && (type == grid_gaussian || type == rotated_gaussian_type)) {
-    grid.missing = missing(listed);
-    if (coded + grid.missing != listed) {
-      const std::int64_t n = points(true);
-      if (n != listed) {
-        const std::int64_t n_missing = missing(n);
-        subarea = coded + n_missing == n;
-        if (subarea) grid.missing = n_missing;
-      }
-    }
+  if (type == grid_gaussian || type == rotated_gaussian_type) {
+    if (coded >= 0) grid.missing = missing(listed);
+    subarea = !reduced_gaussian_global(gds, pl, coded >= 0 ? coded + grid.missing : -1);
   }
 
   GridRows rows;
@@ -87,6 +61,7 @@ QuasiRegularGrid quasi_regular_points(const RecordSections& sections, std::int64
     grid.points += n;
   }
   grid.rows = rows;
+  if (subarea && coded >= 0) grid.missing = missing(grid.points);
   return grid;
 }
 

@@ -28,15 +28,15 @@ struct QuasiRegularGrid {
 };
 
 // Points of one row of a Gaussian sub-area whose PL list gives the `circle` points of the
-// whole latitude circle: those at longitudes 360 i / circle between `first` and `last`
-// (millidegrees, widened by half a millidegree each way to absorb their rounding).
+// whole latitude circle: those at longitudes 360 i / circle from `first` to `last`
+// (millidegrees), exactly, as ecCodes counts them (subarea_row).
 std::int64_t subarea_row_points(std::int64_t circle, std::int64_t first, std::int64_t last);
 
 // The points of the quasi-regular grid of `sections` (which has a GDS): the sum of its PL
-// list, or, for a Gaussian grid whose list disagrees with the `coded`
-// values the BDS holds (and the missing points of the bitmap) where the rows of a
-// sub-area agree, that of the sub-area's rows. `coded` < 0: unknown, the list stands.
-// A list past the GDS or of no points gives a fault.
+// list, or, for a Gaussian grid that is not global by ecCodes' test
+// (reduced_gaussian_global, with the `coded` values the BDS holds and the missing points
+// of the bitmap; `coded` < 0: unknown, the test goes without it), the points of its
+// sub-area rows. A list past the GDS or of no points gives a fault.
 QuasiRegularGrid quasi_regular_points(const RecordSections& sections, std::int64_t coded);
 
 }  // namespace dovix

@@ -1,0 +1,367 @@
+#include "driver/netcdf_run.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "decode/grid/grid_limit.h"
+#include "decode/grid/grid_size.h"
+#include "decode/packing/coded_values.h"
+#include "decode/packing/unpack.h"
+#include "driver/failure.h"
+#include "driver/file_closer.h"
+#include "driver/parallel/thread_count.h"
+#include "driver/same_file.h"
+#include "driver/selection/record_source.h"
+#include "grib/record_read/input_reader.h"
+#include "grib/record_read/record_loader.h"
+#include "grib/record_read/record_sections.h"
+#include "inventory/inventory_lines.h"
+#include "netcdf/field_keys.h"
+#include "netcdf/grid_plan.h"
+#include "netcdf/layout.h"
+#include "netcdf/netcdf_output.h"
+
+namespace dovix {
+
+namespace {
+
+// A record of the first pass, as the second pass reads it again.
+struct PlannedRecord {
+  std::int64_t number = 0;
+  std::int64_t position = 0;
+  std::int64_t length = 0;
+  std::int64_t points = 0;
+  std::int64_t present = 0;  // the points the bitmap does not mark missing
+  bool columns_first = false;
+  std::int64_t nx = 0, ny = 0;
+};
+
+struct Plan {
+  std::vector<PlannedRecord> records;
+  std::vector<LayoutRecord> layout_records;
+  std::vector<GridPlan> grids;
+  int exit_status = status_ok;
+};
+
+RecordSections split_or_fail(const FoundRecord& record) {
+  const SplitResult split = split_grib(record.view.octets, record.length, record.view.available);
+  if (!split.ok) {
+    fail(Failure::missing_end_section, split.found[0], split.found[1], split.found[2],
+         split.found[3]);
+  }
+  return split.sections;
+}
+
+// The first pass: the headers of every selected record, its listing line, its grid.
+Plan scan_records(const RunOptions& options, InputReader& reader, std::FILE* list) {
+  RecordSource source(options, reader, list);
+  RecordBuffer buffer;
+  source.skip_to_dump_record(buffer);
+  Plan plan;
+  std::map<std::string, std::size_t> grid_of_gds;
+  FoundRecord record;
+  const bool one_record =
+      options.select_mode == select_record || options.select_mode == select_position;
+  while ((!one_record || plan.records.empty()) && source.locate(buffer, record)) {
+    // Only the headers: the values are read again, by the workers, in the second pass.
+    try {
+      record.view =
+          load_record(reader, buffer, record.position, record.length, RecordNeed::headers);
+    } catch (const std::bad_alloc&) {
+      fail(Failure::ran_out_of_memory);
+    }
+    if (record.view.available < record.length && reader.read_failed()) {
+      fail(Failure::input_read_error, options.input_name().c_str());
+    }
+    const RecordSections sections = split_or_fail(record);
+    const GridSize grid = grid_size(sections, coded_values(sections), record.number, stderr);
+    const auto number = static_cast<long long>(record.number);
+    if (grid.fault != GridFault::none) {
+      fail(grid.fault == GridFault::pl_list_past_gds ? Failure::pl_list_past_gds
+                                                     : Failure::pl_list_empty,
+           number);
+    }
+    if (grid.disagrees) plan.exit_status = status_grid_mismatch;
+    if (options.inventory_mode == inventory_regular || options.inventory_mode == inventory_short) {
+      print_inventory_line(stdout, sections, record.number, record.position,
+                           options.inventory_mode);
+    }
+    if (grid.nxny > max_grid_points) {
+      fail(Failure::grid_too_large, number, static_cast<long long>(grid.nxny));
+    }
+    const std::string gds = sections.gds
+                                ? std::string(reinterpret_cast<const char*>(sections.gds),
+                                              static_cast<std::size_t>(sections.gds_length))
+                                : std::string();
+    auto found = grid_of_gds.find(gds);
+    if (found == grid_of_gds.end()) {
+      GridPlan grid_plan;
+      GridRefusal refusal;
+      if (!plan_grid(sections, grid.nxny, grid_plan, refusal)) {
+        fail(refusal.bad_values ? Failure::bad_grid_description : Failure::no_coordinates, number,
+             refusal.what);
+      }
+      found = grid_of_gds.emplace(gds, plan.grids.size()).first;
+      plan.grids.push_back(std::move(grid_plan));
+    }
+    const GridPlan& grid_plan = plan.grids[found->second];
+    if (grid_plan.nx * grid_plan.ny != grid.nxny) {
+      fail(Failure::netcdf_points_mismatch, number, static_cast<long long>(grid.nxny),
+           static_cast<long long>(grid_plan.nx * grid_plan.ny));
+    }
+    plan.records.push_back({record.number, record.position, record.length, grid.nxny, grid.present,
+                            grid_plan.columns_first, grid_plan.nx, grid_plan.ny});
+    plan.layout_records.push_back({field_keys(sections), found->second, record.number});
+  }
+  if (reader.read_failed()) fail(Failure::input_read_error, options.input_name().c_str());
+  return plan;
+}
+
+// The file being written under its temporary name, removed unless it was renamed.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(const std::string& target) {
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string pattern = folder + "." + base + ".XXXXXX";
+    const int descriptor = mkstemp(pattern.data());
+    if (descriptor < 0) {
+      fail(Failure::netcdf_bad_target, target.c_str(), std::strerror(errno));
+    }
+    // mkstemp's 0600 would outlive the rename: the file gets the mode a new file gets.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(descriptor, 0666 & ~mask);
+    ::close(descriptor);
+    path_ = pattern;
+  }
+  ~TemporaryFile() {
+    if (!path_.empty()) std::remove(path_.c_str());
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  const std::string& path() const { return path_; }
+  void rename_to(const std::string& target) {
+    if (std::rename(path_.c_str(), target.c_str()) != 0) {
+      fail(Failure::netcdf_bad_target, target.c_str(), std::strerror(errno));
+    }
+    path_.clear();
+  }
+
+ private:
+  std::string path_;
+};
+
+void check_target(const RunOptions& options) {
+  const std::string& target = options.dump_file_name;
+  const std::string grib = options.input_is_stdin() ? "/dev/stdin" : *options.grib_file_name;
+  if (same_file(target, grib)) fail(Failure::dump_is_grib_file, target.c_str());
+  struct stat status {};
+  // A device or a folder would be replaced by the rename.
+  if (stat(target.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    fail(Failure::netcdf_bad_target, target.c_str(), "not a regular file");
+  }
+}
+
+// One decoded field on its way to the file.
+struct Slot {
+  std::size_t record = 0;  // the planned record it holds or will hold
+  bool ready = false;
+  std::vector<float> values;
+  std::optional<RunFailure> failure;
+};
+
+// Reads and decodes planned records into slots, in order of the plan, while the writer
+// writes them out in that order; workers + 2 fields are held, one a slot.
+class FieldPipeline {
+ public:
+  FieldPipeline(const Plan& plan, int workers, std::vector<InputReader*> readers)
+      : plan_(plan), slots_(static_cast<std::size_t>(workers + 2)), readers_(std::move(readers)) {
+    for (std::size_t s = 0; s < slots_.size(); ++s) slots_[s].record = s;
+    for (int w = 0; w < workers; ++w) threads_.emplace_back([this, w] { work(w); });
+  }
+  ~FieldPipeline() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+
+  // The values of planned record `r`, which stay valid until release(r).
+  const std::vector<float>& take(std::size_t r) {
+    Slot& slot = slots_[r % slots_.size()];
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return slot.record == r && slot.ready; });
+    if (slot.failure) throw *slot.failure;
+    return slot.values;
+  }
+  void release(std::size_t r) {
+    Slot& slot = slots_[r % slots_.size()];
+    {
+      std::lock_guard lock(mutex_);
+      slot.ready = false;
+      slot.record = r + slots_.size();
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  // Each worker decodes straight into the slot of its record, once the writer is done
+  // with the record before it in that slot.
+  void work(int w) {
+    RecordBuffer buffer;
+    for (;;) {
+      std::size_t r = 0;
+      {
+        std::lock_guard lock(mutex_);
+        if (stop_ || next_ >= plan_.records.size()) return;
+        r = next_++;
+      }
+      Slot& slot = slots_[r % slots_.size()];
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stop_ || slot.record == r; });
+        if (stop_) return;
+      }
+      std::optional<RunFailure> failure;
+      try {
+        decode(*readers_[static_cast<std::size_t>(w)], buffer, plan_.records[r], slot.values);
+      } catch (const RunFailure& f) {
+        failure = f;
+      } catch (const std::bad_alloc&) {
+        failure = RunFailure{status_failure, failure_message(Failure::memory_problems)};
+      }
+      {
+        std::lock_guard lock(mutex_);
+        slot.failure = failure;
+        slot.ready = true;
+      }
+      changed_.notify_all();
+    }
+  }
+
+  static void decode(InputReader& reader, RecordBuffer& buffer, const PlannedRecord& planned,
+                     std::vector<float>& values) {
+    FoundRecord record;
+    record.number = planned.number;
+    record.position = planned.position;
+    record.length = planned.length;
+    record.view = load_record(reader, buffer, planned.position, planned.length, RecordNeed::values);
+    const RecordSections sections = split_or_fail(record);
+    const DecodeOutcome decoded = unpack_values(sections, planned.points, planned.present, values);
+    const auto number = static_cast<long long>(planned.number);
+    if (decoded.kind == DecodeOutcome::Kind::malformed) {
+      fail(Failure::bad_data_section, number, decoded.problem.c_str());
+    }
+    if (!decoded.ok()) fail(Failure::values_not_decoded, number, decoded.problem.c_str());
+    if (planned.columns_first) {
+      // Stored column by column (scanning mode 0x20): the file holds rows.
+      std::vector<float> rows(values.size());
+      for (std::int64_t i = 0; i < planned.nx; ++i) {
+        for (std::int64_t j = 0; j < planned.ny; ++j) {
+          rows[static_cast<std::size_t>(j * planned.nx + i)] =
+              values[static_cast<std::size_t>(i * planned.ny + j)];
+        }
+      }
+      values.swap(rows);
+    }
+  }
+
+  const Plan& plan_;
+  std::vector<Slot> slots_;
+  std::vector<InputReader*> readers_;
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t next_ = 0;
+  bool stop_ = false;
+};
+
+int netcdf_workers(const RunOptions& options, std::size_t records) {
+  RunOptions decoding = options;
+  decoding.inventory_mode = inventory_very_verbose;
+  const int workers = worker_threads(decoding);
+  return static_cast<int>(std::max<std::size_t>(1, std::min<std::size_t>(workers, records)));
+}
+
+std::string history_of(const RunOptions& options) {
+  return "dovix " + options.input_name() + " -netcdf -o " + options.dump_file_name;
+}
+
+}  // namespace
+
+int run_netcdf(const RunOptions& options, std::FILE* input, std::FILE* list) {
+  if (!netcdf_available()) fail(Failure::netcdf_unavailable);
+  if (options.append_dump) fail(Failure::netcdf_with_append);
+  check_target(options);
+  InputReader reader(input);
+  if (reader.forward_only()) fail(Failure::netcdf_from_stream, options.input_name().c_str());
+
+  Plan plan = scan_records(options, reader, list);
+  std::vector<GridShape> shapes;
+  for (const GridPlan& grid : plan.grids) shapes.push_back(grid.shape);
+  Layout layout;
+  try {
+    layout = plan_layout(plan.layout_records, shapes);
+  } catch (const LayoutConflict& conflict) {
+    fail(Failure::netcdf_layout, conflict.what());
+  }
+  // The keys of every record are in the layout's variables now.
+  std::vector<LayoutRecord>().swap(plan.layout_records);
+
+  const std::string& target = options.dump_file_name;
+  TemporaryFile temporary(target);
+  const NetcdfCompression compression{options.netcdf_deflate, options.netcdf_shuffle};
+  try {
+    NetcdfOutput output(temporary.path(), layout, plan.grids, compression, history_of(options));
+    const int workers = netcdf_workers(options, plan.records.size());
+    // Each worker reads through a stream of its own on the file; standard input has one.
+    std::vector<File> files;
+    std::vector<std::unique_ptr<InputReader>> readers;
+    std::vector<InputReader*> reader_of_worker;
+    for (int w = 0; w < workers; ++w) {
+      File again;
+      if (!options.input_is_stdin()) again.reset(std::fopen(options.grib_file_name->c_str(), "rb"));
+      if (!again) {
+        reader_of_worker.assign(1, &reader);
+        break;
+      }
+      readers.push_back(std::make_unique<InputReader>(again.get()));
+      files.push_back(std::move(again));
+      reader_of_worker.push_back(readers.back().get());
+    }
+    {
+      FieldPipeline pipeline(plan, static_cast<int>(reader_of_worker.size()), reader_of_worker);
+      for (std::size_t r = 0; r < plan.records.size(); ++r) {
+        output.write_field(layout.placements[r], pipeline.take(r).data());
+        pipeline.release(r);
+      }
+    }
+    for (const File& file : files) {
+      if (std::ferror(file.get())) fail(Failure::input_read_error, options.input_name().c_str());
+    }
+    output.close();
+  } catch (const NetcdfError& error) {
+    fail(Failure::netcdf_write_error, target.c_str(), error.what());
+  }
+  temporary.rename_to(target);
+  return plan.exit_status;
+}
+
+}  // namespace dovix

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "grib/record_read/record_sections.h"
+
+namespace dovix {
+
+// What the netCDF layout needs to know of one record, from its headers alone. Times are
+// seconds since 1970-01-01 00:00 in the proleptic Gregorian calendar.
+struct FieldKeys {
+  int centre = 0;           // PDS octet 5
+  std::string centre_name;  // as ecCodes names it ("ecmf"), else the number
+  int sub_centre = 0;       // PDS octet 26
+  int table_version = 0;    // PDS octet 4
+  int parameter = 0;        // PDS octet 9
+  int level_type = 0;       // PDS octet 10
+  std::int64_t param_id = 0;
+  std::string short_name;
+  std::string name;
+  std::string units;
+  std::string cf_name;  // empty where the parameter has no CF standard name
+  std::string type_of_level;
+  std::int64_t level = 0;  // -1 where MISSING
+  std::string step_type;   // instant, accum, avg, max, ...
+  std::string packing_type;
+  std::int64_t reference_time = 0;
+  std::optional<std::int64_t> valid_time;  // none where the step has no defined end
+  std::optional<std::int64_t> member;      // the ensemble member, when the record carries one
+};
+
+// The keys of the record whose headers `sections` hold, from the record's identity (the
+// names of its own tables, ecCodes' validity date and time, the member of its local
+// extension). Reads no octet past a section; never fails.
+FieldKeys field_keys(const RecordSections& sections);
+
+// Seconds since 1970 of a yyyymmdd date and hhmm time (ecCodes' dataDate and dataTime).
+std::int64_t seconds_of(std::int64_t date, std::int64_t time);
+
+}  // namespace dovix

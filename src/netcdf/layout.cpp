@@ -1,0 +1,349 @@
+#include "netcdf/layout.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <tuple>
+
+namespace dovix {
+
+namespace {
+
+// Records with an ensemble member and records without one of the same field are two
+// variables: a control analysis beside an ensemble, say.
+using VariableKey = std::tuple<int, int, int, int, std::size_t, std::string, bool>;
+
+VariableKey variable_key(const LayoutRecord& record) {
+  const FieldKeys& k = record.keys;
+  return {k.centre,    k.table_version, k.parameter,         k.level_type,
+          record.grid, k.step_type,     k.member.has_value()};
+}
+
+std::int64_t time_of(const FieldKeys& keys) {
+  return keys.valid_time.value_or(keys.reference_time);
+}
+
+std::int64_t index_in(const std::vector<std::int64_t>& sorted, std::int64_t value) {
+  return std::lower_bound(sorted.begin(), sorted.end(), value) - sorted.begin();
+}
+
+std::vector<std::int64_t> sorted_unique(std::vector<std::int64_t> values) {
+  std::sort(values.begin(), values.end());
+  values.erase(std::unique(values.begin(), values.end()), values.end());
+  return values;
+}
+
+std::string record_text(std::int64_t number) {
+  return "record " + std::to_string(number);
+}
+
+// Letters, digits and _.@+- are kept; a name starts with a letter, a digit or "_".
+std::string clean_name(const std::string& text) {
+  std::string name;
+  for (const char c : text) {
+    const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '_' || c == '.' || c == '@' || c == '+' || c == '-';
+    name += keep ? c : '_';
+  }
+  if (name.empty() || name[0] == '.' || name[0] == '@' || name[0] == '+' || name[0] == '-') {
+    name = "_" + name;
+  }
+  return name;
+}
+
+class Names {
+ public:
+  std::string take(const std::string& base) {
+    std::string name = base;
+    for (int n = 1; used_.count(name); ++n) name = base + "_" + std::to_string(n);
+    used_.insert(name);
+    return name;
+  }
+
+ private:
+  std::set<std::string> used_;
+};
+
+// What one variable's records make of it before the axes are shared.
+struct Draft {
+  std::vector<std::size_t> records;
+  std::vector<std::int64_t> times, members, levels;
+  bool has_member = false;
+  TimeAxis time;
+};
+
+// Fills the reference time and step of each cell of a variable from several forecasts.
+void mix_forecasts(const std::vector<LayoutRecord>& records, Draft& draft) {
+  TimeAxis& axis = draft.time;
+  // Several reference times with one step (analyses, or forecasts of one lead time) say
+  // nothing the valid time does not.
+  std::set<std::int64_t> references, steps;
+  for (const std::size_t r : draft.records) {
+    const FieldKeys& k = records[r].keys;
+    references.insert(k.reference_time);
+    steps.insert(time_of(k) - k.reference_time);
+  }
+  if (references.size() < 2 || steps.size() < 2) return;
+  axis.mixed = true;
+  const std::size_t members = draft.members.empty() ? 1 : draft.members.size();
+  for (const bool by_member : {false, true}) {
+    if (by_member && members == 1) break;
+    const std::size_t cells = axis.valid.size() * (by_member ? members : 1);
+    std::vector<std::int64_t> reference(cells, 0);
+    std::vector<std::size_t> source(cells, records.size());
+    bool fits = true;
+    for (const std::size_t r : draft.records) {
+      const FieldKeys& k = records[r].keys;
+      std::size_t cell = static_cast<std::size_t>(index_in(axis.valid, time_of(k)));
+      if (by_member) cell = cell * members + index_in(draft.members, *k.member);
+      if (source[cell] == records.size()) {
+        source[cell] = r;
+        reference[cell] = k.reference_time;
+      } else if (reference[cell] != k.reference_time) {
+        fits = false;
+        if (by_member || members == 1) {
+          throw LayoutConflict(record_text(records[source[cell]].number) + " and " +
+                               record_text(records[r].number) +
+                               ": one valid time from two forecasts in one variable");
+        }
+        break;
+      }
+    }
+    if (!fits) continue;
+    axis.by_member = by_member;
+    if (by_member) axis.member_values = draft.members;
+    axis.reference = reference;
+    axis.step.resize(cells);
+    for (std::size_t c = 0; c < cells; ++c) {
+      axis.step[c] = axis.valid[by_member ? c / members : c] - reference[c];
+    }
+    return;
+  }
+}
+
+// Whether two records of one valid time, member and level come from different runs.
+bool reached_by_two_runs(const std::vector<LayoutRecord>& records, const Draft& draft) {
+  std::map<std::tuple<std::int64_t, std::int64_t, std::int64_t>, std::int64_t> reference;
+  for (const std::size_t r : draft.records) {
+    const FieldKeys& k = records[r].keys;
+    const auto [it, added] =
+        reference.try_emplace({time_of(k), k.member.value_or(0), k.level}, k.reference_time);
+    if (!added && it->second != k.reference_time) return true;
+  }
+  return false;
+}
+
+// The time of a variable as two dimensions, the reference time and the step.
+void use_forecast_axes(const std::vector<LayoutRecord>& records, Draft& draft) {
+  TimeAxis& axis = draft.time;
+  axis = TimeAxis{};
+  axis.forecast = true;
+  for (const std::size_t r : draft.records) {
+    const FieldKeys& k = records[r].keys;
+    axis.reference.push_back(k.reference_time);
+    axis.step.push_back(time_of(k) - k.reference_time);
+  }
+  axis.reference = sorted_unique(axis.reference);
+  axis.step = sorted_unique(axis.step);
+}
+
+bool same_time_axis(const TimeAxis& a, const TimeAxis& b) {
+  return a.valid == b.valid && a.mixed == b.mixed && a.forecast == b.forecast &&
+         a.by_member == b.by_member && a.reference == b.reference && a.step == b.step &&
+         a.member_values == b.member_values;
+}
+
+std::size_t share_time(std::vector<TimeAxis>& axes, const TimeAxis& axis) {
+  for (std::size_t i = 0; i < axes.size(); ++i) {
+    if (same_time_axis(axes[i], axis)) return i;
+  }
+  axes.push_back(axis);
+  return axes.size() - 1;
+}
+
+bool whole_hours(std::int64_t seconds) {
+  return seconds % 3600 == 0;
+}
+
+}  // namespace
+
+std::string format_time(std::int64_t seconds) {
+  std::int64_t days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+  std::int64_t rest = seconds - days * 86400;
+  // Civil date from days since 1970 (the inverse of days_from_civil).
+  days += 719468;
+  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const std::int64_t doe = days - era * 146097;
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::int64_t mp = (5 * doy + 2) / 153;
+  const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
+  const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
+  const std::int64_t year = yoe + era * 400 + (month <= 2);
+  char text[160];
+  std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld",
+                static_cast<long long>(year), static_cast<long long>(month),
+                static_cast<long long>(day), static_cast<long long>(rest / 3600),
+                static_cast<long long>(rest / 60 % 60), static_cast<long long>(rest % 60));
+  return text;
+}
+
+Layout plan_layout(const std::vector<LayoutRecord>& records, const std::vector<GridShape>& shapes) {
+  std::map<VariableKey, std::size_t> by_key;
+  std::vector<Draft> drafts;
+  for (std::size_t r = 0; r < records.size(); ++r) {
+    const auto [it, added] = by_key.try_emplace(variable_key(records[r]), drafts.size());
+    if (added) {
+      drafts.emplace_back();
+      drafts.back().has_member = records[r].keys.member.has_value();
+    }
+    drafts[it->second].records.push_back(r);
+  }
+
+  Layout layout;
+  layout.placements.resize(records.size());
+  for (Draft& draft : drafts) {
+    for (const std::size_t r : draft.records) {
+      const FieldKeys& k = records[r].keys;
+      draft.times.push_back(time_of(k));
+      draft.levels.push_back(k.level);
+      if (k.member) draft.members.push_back(*k.member);
+    }
+    draft.members = sorted_unique(draft.members);
+    draft.levels = sorted_unique(draft.levels);
+    draft.time.valid = sorted_unique(draft.times);
+    bool forecast = reached_by_two_runs(records, draft);
+    if (!forecast) {
+      try {
+        mix_forecasts(records, draft);
+      } catch (const LayoutConflict&) {
+        forecast = true;
+      }
+    }
+    if (forecast) use_forecast_axes(records, draft);
+  }
+  // The variables of one forecast each share one time axis, the union of their valid
+  // times: a cell of a time a variable has no record for holds fill values.
+  std::vector<std::int64_t> shared;
+  for (const Draft& draft : drafts) {
+    if (!draft.time.mixed && !draft.time.forecast) {
+      shared.insert(shared.end(), draft.time.valid.begin(), draft.time.valid.end());
+    }
+  }
+  shared = sorted_unique(shared);
+  std::vector<std::int64_t> all_times = shared;
+  for (Draft& draft : drafts) {
+    TimeAxis& axis = draft.time;
+    if (!axis.mixed && !axis.forecast) axis.valid = shared;
+    if (axis.mixed) all_times.insert(all_times.end(), axis.valid.begin(), axis.valid.end());
+    if (axis.forecast) all_times.push_back(axis.reference.front() + axis.step.front());
+  }
+
+  // Each cell of (time or reference and step, member, level) takes one record.
+  for (std::size_t v = 0; v < drafts.size(); ++v) {
+    const Draft& draft = drafts[v];
+    std::map<std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t>, std::size_t> cells;
+    for (const std::size_t r : draft.records) {
+      const FieldKeys& k = records[r].keys;
+      Placement& place = layout.placements[r];
+      place.variable = v;
+      if (draft.time.forecast) {
+        place.time = index_in(draft.time.reference, k.reference_time);
+        place.step = index_in(draft.time.step, time_of(k) - k.reference_time);
+      } else {
+        place.time = index_in(draft.time.valid, time_of(k));
+      }
+      place.member = k.member ? index_in(draft.members, *k.member) : 0;
+      place.level = index_in(draft.levels, k.level);
+      const auto [cell, added] =
+          cells.try_emplace({place.time, place.step, place.member, place.level}, r);
+      if (!added) {
+        throw LayoutConflict(record_text(records[cell->second].number) + " and " +
+                             record_text(records[r].number) +
+                             " fill the same cell of one variable (same valid time, level and "
+                             "member)");
+      }
+    }
+  }
+
+  // Shared axes, then their names, then the variables' names.
+  Names names;
+  layout.grids.resize(shapes.size());
+  std::vector<std::size_t> grid_order;
+  for (const Draft& draft : drafts) {
+    const std::size_t g = records[draft.records.front()].grid;
+    if (std::find(grid_order.begin(), grid_order.end(), g) == grid_order.end()) {
+      grid_order.push_back(g);
+    }
+  }
+  for (const std::size_t g : grid_order) {
+    GridNames& grid = layout.grids[g];
+    grid.latitude = names.take("latitude");
+    grid.longitude = names.take("longitude");
+    if (shapes[g] == GridShape::projected) {
+      grid.y = names.take("y");
+      grid.x = names.take("x");
+      grid.mapping = names.take("crs");
+    } else if (shapes[g] == GridShape::points) {
+      grid.values = names.take("values");
+    }
+  }
+
+  for (std::size_t v = 0; v < drafts.size(); ++v) {
+    Draft& draft = drafts[v];
+    const LayoutRecord& first = records[draft.records.front()];
+    LayoutVariable variable;
+    variable.keys = first.keys;
+    variable.grid = first.grid;
+    variable.time = share_time(layout.times, draft.time);
+    if (draft.has_member) {
+      std::size_t m = 0;
+      while (m < layout.members.size() && layout.members[m].values != draft.members) ++m;
+      if (m == layout.members.size()) layout.members.push_back({"", draft.members});
+      variable.member = m;
+    }
+    std::size_t l = 0;
+    while (l < layout.levels.size() && (layout.levels[l].level_type != first.keys.level_type ||
+                                        layout.levels[l].values != draft.levels)) {
+      ++l;
+    }
+    if (l == layout.levels.size()) {
+      layout.levels.push_back({"", first.keys.type_of_level, first.keys.level_type, draft.levels});
+    }
+    variable.level = l;
+    layout.variables.push_back(variable);
+  }
+  for (TimeAxis& axis : layout.times) {
+    axis.name = names.take("time");
+    if (axis.mixed || axis.forecast) {
+      axis.reference_name = names.take("forecast_reference_time");
+      axis.step_name = names.take("step");
+    }
+  }
+  for (MemberAxis& axis : layout.members) axis.name = names.take("number");
+  for (LevelAxis& axis : layout.levels) axis.name = names.take(clean_name(axis.type_of_level));
+  for (LayoutVariable& variable : layout.variables) {
+    const FieldKeys& k = variable.keys;
+    const std::string base = k.short_name.empty() || k.short_name == "unknown"
+                                 ? "var" + std::to_string(k.parameter)
+                                 : k.short_name;
+    variable.name = names.take(clean_name(base));
+  }
+
+  if (!all_times.empty()) {
+    layout.time_origin = *std::min_element(all_times.begin(), all_times.end());
+  }
+  bool hours = whole_hours(layout.time_origin);
+  for (const TimeAxis& axis : layout.times) {
+    for (const std::int64_t t : axis.valid) hours = hours && whole_hours(t);
+    for (const std::int64_t t : axis.reference) hours = hours && whole_hours(t);
+    for (const std::int64_t t : axis.step) hours = hours && whole_hours(t);
+  }
+  layout.time_scale = hours ? 3600 : 1;
+  layout.time_units =
+      std::string(hours ? "hours" : "seconds") + " since " + format_time(layout.time_origin);
+  return layout;
+}
+
+}  // namespace dovix

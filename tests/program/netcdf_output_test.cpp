@@ -1,0 +1,190 @@
+// -netcdf as a whole run: the values in the file are the IEEE dump's, and every failure
+// ends with status 8 and leaves neither the target nor a temporary file.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/grib_builder.h"
+#include "support/run_program.h"
+
+#ifdef DOVIX_HAVE_NETCDF
+#include <netcdf.h>
+#endif
+
+namespace dovix::test {
+namespace {
+
+// A 4 x 3 field of parameter `parameter` (11: temperature, "t" in table 2) at `level` hPa, valid
+// `hour` hours after the reference time, values 0..11 scaled by `scale`.
+GribRecord field(int parameter, int level, int hour, int scale) {
+  GribRecord r;
+  put_u8(r.pds, 9, static_cast<unsigned>(parameter));
+  put_u8(r.pds, 10, 100);
+  put_u16(r.pds, 11, static_cast<unsigned>(level));
+  put_u8(r.pds, 19, static_cast<unsigned>(hour));
+  r.gds = latlon_gds(4, 3, 60000, 0, 0, 90000, 30000, 30000);
+  std::vector<std::uint64_t> v;
+  for (std::uint64_t i = 0; i < 12; ++i) v.push_back(i * static_cast<std::uint64_t>(scale));
+  r.bds = make_bds(v, BdsFields{});
+  return r;
+}
+
+std::vector<std::string> files_in(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+#ifdef DOVIX_HAVE_NETCDF
+// The float32 values of variable `name` in `path`, in file order.
+std::vector<float> read_variable(const std::string& path, const char* name) {
+  int nc = 0, var = 0, dims = 0;
+  EXPECT_EQ(nc_open(path.c_str(), NC_NOWRITE, &nc), NC_NOERR);
+  EXPECT_EQ(nc_inq_varid(nc, name, &var), NC_NOERR);
+  EXPECT_EQ(nc_inq_varndims(nc, var, &dims), NC_NOERR);
+  std::vector<int> ids(static_cast<std::size_t>(dims));
+  nc_inq_vardimid(nc, var, ids.data());
+  std::size_t total = 1;
+  for (const int d : ids) {
+    std::size_t n = 0;
+    nc_inq_dimlen(nc, d, &n);
+    total *= n;
+  }
+  std::vector<float> values(total);
+  EXPECT_EQ(nc_get_var_float(nc, var, values.data()), NC_NOERR);
+  nc_close(nc);
+  return values;
+}
+
+// The singles of an IEEE dump without length words, host order.
+std::vector<float> ieee_values(const std::string& path) {
+  const Octets octets = read_file(path);
+  std::vector<float> values;
+  for (std::size_t i = 0; i + 4 <= octets.size(); i += 4) {
+    const std::uint32_t word = std::uint32_t{octets[i]} << 24 | std::uint32_t{octets[i + 1]} << 16 |
+                               std::uint32_t{octets[i + 2]} << 8 | octets[i + 3];
+    float f;
+    std::memcpy(&f, &word, 4);
+    values.push_back(f);
+  }
+  return values;
+}
+
+TEST(NetcdfOutput, ValuesAreTheIeeeDumpsInTheirCells) {
+  TempDir dir;
+  const std::string grib = dir.file("f.grb");
+  // Records out of order: (level 850, +6 h), (500, 0), (850, 0); cell (500, +6 h) empty.
+  GribRecord missing = field(11, 500, 0, 3);
+  missing.bms =
+      make_bms({true, false, true, true, true, true, true, true, true, true, true, false});
+  missing.bds = make_bds({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, BdsFields{});
+  write_file(grib,
+             concat({field(11, 850, 6, 1).bytes(), missing.bytes(), field(11, 850, 0, 2).bytes()}));
+  for (const char* threads : {"1", "3"}) {
+    SCOPED_TRACE(threads);
+    const ProgramResult run =
+        run_dovix({grib, "-netcdf", "-o", dir.file("f.nc"), "-j", threads, "-s"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3);  // the short inventory
+    const std::vector<float> nc = read_variable(dir.file("f.nc"), "t");
+    ASSERT_EQ(nc.size(), 2u * 2u * 12u);  // (time, isobaricInhPa, latitude, longitude)
+    // time 0: level 500 = record 2, level 850 = record 3; time 6 h: 500 empty, 850 record 1.
+    const std::vector<int> record_of_cell = {2, 3, 0, 1};
+    for (std::size_t cell = 0; cell < 4; ++cell) {
+      std::vector<float> expected(12, 9.999e20f);
+      if (record_of_cell[cell] != 0) {
+        ASSERT_EQ(run_dovix({grib, "-d", std::to_string(record_of_cell[cell]), "-ieee", "-nh", "-o",
+                             dir.file("v.ieee")})
+                      .status,
+                  0);
+        expected = ieee_values(dir.file("v.ieee"));
+      }
+      const std::vector<float> got(nc.begin() + static_cast<long>(cell * 12),
+                                   nc.begin() + static_cast<long>(cell * 12 + 12));
+      EXPECT_EQ(got, expected) << "cell " << cell;
+    }
+  }
+  // Only the target is left.
+  EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"f.grb", "f.nc", "v.ieee"}));
+}
+#endif
+
+TEST(NetcdfOutput, FailuresLeaveNoFile) {
+  TempDir dir;
+  const std::string grib = dir.file("f.grb");
+  GribRecord refused = field(11, 500, 0, 1);
+  refused.bds[3] = static_cast<std::uint8_t>(refused.bds[3] | 0x40);  // second order, no flags
+  GribRecord harmonics = field(11, 500, 0, 1);
+  harmonics.gds->at(5) = 50;
+  write_file(dir.file("dup.grb"),
+             concat({field(11, 500, 0, 1).bytes(), field(11, 500, 0, 2).bytes()}));
+  write_file(dir.file("refused.grb"), concat({field(11, 850, 0, 1).bytes(), refused.bytes()}));
+  write_file(dir.file("sh.grb"), harmonics.bytes());
+  write_file(grib, field(11, 500, 0, 1).bytes());
+  write_file(dir.file("not_a_folder"), {});
+  struct Case {
+    std::string what;
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"two records of one cell",
+       {dir.file("dup.grb"), "-netcdf", "-o", dir.file("o.nc")},
+       "records that do not share one netCDF layout: record 1 and record 2 fill the same cell"},
+      {"a refused packing",
+       {dir.file("refused.grb"), "-netcdf", "-o", dir.file("o.nc")},
+       "record 2: values not decoded:"},
+      {"a grid without coordinates",
+       {dir.file("sh.grb"), "-netcdf", "-o", dir.file("o.nc")},
+       "record 1: no coordinates for"},
+      {"-append",
+       {grib, "-netcdf", "-append", "-o", dir.file("o.nc")},
+       "-append cannot add to a netCDF file"},
+      {"a device",
+       {grib, "-netcdf", "-o", "/dev/full"},
+       "cannot write netCDF file /dev/full: not a regular file"},
+      {"a folder that does not exist",
+       {grib, "-netcdf", "-o", dir.file("no/o.nc")},
+       "cannot write netCDF file " + dir.file("no/o.nc") + ": No such file or directory"},
+      {"a file taken for a folder",
+       {grib, "-netcdf", "-o", dir.file("not_a_folder/o.nc")},
+       "cannot write netCDF file " + dir.file("not_a_folder/o.nc") + ": Not a directory"},
+      {"a deflate level out of range",
+       {grib, "-netcdf", "-deflate", "10"},
+       "-deflate takes a level from 1 to 9: 10"},
+  };
+  const std::vector<std::string> before = files_in(dir.path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProgramResult run = run_dovix(c.args, "", dir.path());
+    EXPECT_EQ(run.status, 8);
+#ifdef DOVIX_HAVE_NETCDF
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+#else
+    EXPECT_FALSE(run.err.empty());
+#endif
+    EXPECT_EQ(files_in(dir.path()), before);
+  }
+  // -ppos lists the positions and writes no file, with a selection too.
+  const ProgramResult positions =
+      run_dovix({grib, "-netcdf", "-ppos", "-d", "1", "-o", "o.nc"}, "", dir.path());
+  EXPECT_EQ(positions.status, 0);
+  EXPECT_EQ(positions.out, "0\n");
+  EXPECT_EQ(files_in(dir.path()), before);
+  // A pipe cannot be read twice.
+  const ProgramResult piped =
+      run_shell("cat " + grib + " | " DOVIX_BINARY " - -netcdf -o " + dir.file("o.nc"));
+  EXPECT_EQ(piped.status, 8);
+  EXPECT_EQ(files_in(dir.path()), before);
+}
+
+}  // namespace
+}  // namespace dovix::test
