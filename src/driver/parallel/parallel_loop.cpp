@@ -105,7 +105,7 @@ class Pipeline {
   Pipeline(const Pipeline&) = delete;
   Pipeline& operator=(const Pipeline&) = delete;
 
-  int write_records(const RecordStreams& streams, std::FILE* dump) {
+  int write_records(const RecordStreams& streams, DumpSink* dump) {
     int exit_status = status_ok;
     for (std::int64_t n = 0;; ++n) {
       Slot& s = slot(n);
@@ -119,7 +119,7 @@ class Pipeline {
       s.output.emit(streams);
       if (s.block.present) {
         SlotPieces pieces(*this, s);
-        write_dump_block(s.block, s.plan.count, pieces, dump);
+        write_dump_block(s.block, s.plan.count, pieces, *dump);
       }
       if (s.failure) std::rethrow_exception(s.failure);
       exit_status = status_after(exit_status, s.outcome);
@@ -139,18 +139,20 @@ class Pipeline {
   class SlotPieces final : public PieceSource {
    public:
     SlotPieces(Pipeline& pipeline, const Slot& s) : pipeline_(pipeline), slot_(s) {}
-    PieceOctets octets(std::int64_t k) override {
-      if (slot_.ring_pieces == 0) return slot_.own_piece;
+    void put(std::int64_t k, DumpSink& dump) override {
+      if (slot_.ring_pieces == 0) {
+        dump.put(slot_.own_piece.data, slot_.own_piece.size);
+        return;
+      }
       Piece& piece = pipeline_.piece(slot_.first_piece + k);
-      std::unique_lock lock(pipeline_.mutex_);
-      pipeline_.worked_.wait(lock, [&] { return piece.done; });
-      return piece.octets;
-    }
-    void written(std::int64_t k) override {
-      if (slot_.ring_pieces == 0) return;
+      {
+        std::unique_lock lock(pipeline_.mutex_);
+        pipeline_.worked_.wait(lock, [&] { return piece.done; });
+      }
+      dump.put(piece.octets.data, piece.octets.size);
       {
         const std::lock_guard lock(pipeline_.mutex_);
-        pipeline_.piece(slot_.first_piece + k).done = false;
+        piece.done = false;
         pipeline_.pieces_written_ = slot_.first_piece + k + 1;
       }
       pipeline_.work_.notify_one();  // room for one more piece
@@ -354,7 +356,7 @@ class Pipeline {
 }  // namespace
 
 int work_in_parallel(const RunOptions& options, const DumpWriter* writer, RecordSource& source,
-                     const RecordStreams& streams, std::FILE* dump, int threads,
+                     const RecordStreams& streams, DumpSink* dump, int threads,
                      const std::vector<std::FILE*>& worker_inputs) {
   Pipeline pipeline(options, writer, source, threads, worker_inputs);
   return pipeline.write_records(streams, dump);
