@@ -3,8 +3,9 @@
 # against ecCodes' grib_get: date, parameter, level, grid size and type, minimum and maximum;
 # then every value of every record that is not simple grid-point packing, and of ecCodes'
 # re-encodings of simple records in the other packings, against ecCodes' values; then the
-# values of quasi-regular grids and the framing of records past 8 MiB; last, the bytes of
-# -j 2, 3 and 8 against the sequential run.
+# values of quasi-regular grids and the framing of records past 8 MiB; every key of -json
+# and the names of -names against ecCodes', and the -json lines through JSON readers and jq;
+# last, the bytes of -j 2, 3 and 8 against the sequential run.
 # usage: .ci/conformance.sh [path of the dovix binary, default build/dovix]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,6 +16,7 @@ data=$shared_data
 need=()
 command -v grib_get >/dev/null || need+=(libeccodes-tools)
 command -v python3 >/dev/null || need+=(python3)
+command -v jq >/dev/null || need+=(jq)
 # The value comparison uses the system's Python, where python3-eccodes installs.
 /usr/bin/python3 -c "import eccodes, numpy" 2>/dev/null || need+=(python3-eccodes python3-numpy)
 if [ ${#need[@]} -gt 0 ]; then
@@ -24,4 +26,6 @@ fi
 python3 conformance/compare_with_eccodes.py "$dovix" "$data"
 /usr/bin/python3 conformance/compare_values_with_eccodes.py "$dovix" "$data"
 /usr/bin/python3 conformance/compare_grids_and_framing.py "$dovix" "$data"
+/usr/bin/python3 conformance/compare_identity_with_eccodes.py "$dovix" "$data"
+bash .ci/json_lines.sh "$dovix" "$data"
 bash .ci/parallel_identity.sh "$dovix" "$data"

@@ -25,7 +25,7 @@ run() {
   if [ -e "$work/d" ]; then mv "$work/d" "$work/$threads.dump"; else : >"$work/$threads.dump"; fi
 }
 
-modes=("" "-s" "-v" "-V" "-mv" "-M"
+modes=("" "-s" "-v" "-V" "-mv" "-M" "-json" "-names" "-names -mv" "-json -i -text -o d"
   "-i -bin -o d" "-i -ieee -o d" "-i -ieee -nh -o d" "-i -text -o d" "-i -text -nh -o d"
   "-i -grib -o d" "-V -i -text -o d" "-V -i -ieee -o d" "-M -i -bin -o d" "-d 2 -text -o d")
 files=0

@@ -48,7 +48,7 @@ same() {
 }
 
 while IFS= read -r -d '' file; do
-  for mode in "" -s -v -V -mv -ppos; do
+  for mode in "" -s -v -V -mv -ppos -json "-names -s"; do
     same "$file" $mode
   done
   last=$("$dovix" "$file" -s 2>/dev/null | wc -l)

@@ -124,6 +124,9 @@ echo "|---|---|---|---|---|---|"
 py=/usr/bin/python3
 row "scan vs cat" "$dovix global.grb" "cat global.grb"
 row "scan, 200,000 records vs cat" "$dovix small.grb" "cat small.grb"
+scan_time=$last_time
+row "-json vs the regular inventory, 200,000 records" "$dovix small.grb -json" "$dovix small.grb"
+last_time=$scan_time
 per_record=$(awk -v t="$last_time" -v n="$small_records" 'BEGIN { printf "%.2f", t / n }')
 # Through a pipe the file is read in one forward pass; the other side is the pipe itself.
 row "piped scan (-s) vs piped cat" "cat global.grb | $dovix - -s" "cat global.grb | cat"

@@ -8,8 +8,10 @@
 #include <random>
 #include <vector>
 
+#include "decode/bitmap/bitmap.h"
 #include "decode/grid/grid_size.h"
 #include "decode/packing/unpack.h"
+#include "grib/fields/bms_fields.h"
 #include "grib/record_read/record_sections.h"
 #include "support/grib_builder.h"
 #include "support/packing_builder.h"
@@ -77,7 +79,13 @@ void BM_unpack_record(benchmark::State& state, const std::string& kind) {
   const dovix::SplitResult split = dovix::split_grib(octets.data(), length, length);
   std::vector<float> values;
   for (auto _ : state) {
-    const dovix::DecodeOutcome outcome = dovix::unpack_values(split.sections, points, values);
+    // The grid size counts the bitmap once per record and hands the count on.
+    const unsigned char* bitmap =
+        split.sections.bms ? dovix::bms_bits(split.sections.bms) : nullptr;
+    const std::int64_t present =
+        points - dovix::missing_points(bitmap, points, split.sections.record_end);
+    const dovix::DecodeOutcome outcome =
+        dovix::unpack_values(split.sections, points, present, values);
     if (!outcome.ok()) state.SkipWithError(outcome.problem.c_str());
     benchmark::DoNotOptimize(values.data());
     benchmark::ClobberMemory();

@@ -11,6 +11,8 @@
 #include <span>
 #include <vector>
 
+#include "decode/packing/boustrophedonic_order.h"
+#include "decode/packing/packing.h"
 #include "decode/packing/second_order.h"
 #include "grib/fields/bms_fields.h"
 #include "grib/fields/gds_fields.h"
@@ -50,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool consistent =
       r.ok ? static_cast<std::int64_t>(ints.size()) == coded : ints.empty() && !r.problem.empty();
   if (!consistent) __builtin_trap();
-  if (r.ok && second_order_boustrophedonic(span)) {
+  if (r.ok && span.size() >= 14 && packing_boustrophedonic(packing_of(span.data()), span.data())) {
     std::vector<float> values(static_cast<std::size_t>(nx * ny));
     for (std::size_t i = 0; i < values.size() && i < ints.size(); ++i) {
       values[i] = static_cast<float>(ints[i]);

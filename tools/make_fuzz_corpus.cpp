@@ -257,6 +257,25 @@ int main(int argc, char** argv) {
   large_early.bds_length = 119;
   seeds.push_back(large_early.bytes());
 
+  // The search to the end of the file: GRIB edition 2 headers whole and cut short, "GRIB"
+  // of editions 0, 3 and 255, gzip's first octets before a record, and a record far past
+  // the first windows whose total length runs past the end of the file.
+  const Octets edition2 = {'G', 'R', 'I', 'B', 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 20,
+                           '7', '7', '7', '7'};
+  const Octets record = small_latlon(6, 4, 12).bytes();
+  seeds.push_back(concat({record, edition2, bitmap.bytes()}));
+  seeds.push_back(Octets(edition2.begin(), edition2.begin() + 11));
+  seeds.push_back(concat({record, Octets(edition2.begin(), edition2.begin() + 9)}));
+  for (const std::uint8_t edition : {std::uint8_t{0}, std::uint8_t{3}, std::uint8_t{255}}) {
+    Octets other = record;
+    other[7] = edition;
+    seeds.push_back(concat({other, record}));
+  }
+  seeds.push_back(concat({{0x1f, 0x8b, 0x08, 0x00}, record}));
+  GribRecord past_end = small_latlon(6, 4, 12);
+  past_end.total_length = static_cast<std::uint32_t>(record.size() + 5000);
+  seeds.push_back(concat({Octets(5000, 0), past_end.bytes()}));
+
   int n = 0;
   for (const Octets& seed : seeds) {
     for (const int pick : {0, 9, 21, 33, 45}) {
@@ -283,6 +302,11 @@ int main(int argc, char** argv) {
       command({"f", "-p", "16000", "-M", "-V"}, ""),
       command({"f", "-s", "-ppos", "-p", "15871"}, ""),
       command({"-v", "f", "g", "-mv", "-o"}, ""),
+      command({"f", "-V", "-j", "abc"}, ""),
+      command({"f", "-V", "-j", "257"}, ""),
+      command({"f", "-d", "2", "-o", "-"}, ""),
+      command({"f", "-json", "-names", "-i"}, "2:0\n1:0\n"),
+      command({"f", "-names", "-v", "-d", "1", "-json"}, ""),
   };
   n = 0;
   for (const std::string& l : lines) {

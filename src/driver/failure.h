@@ -40,6 +40,9 @@ enum class Failure : int {
   pl_list_empty,
   values_not_decoded,
   bad_data_section,
+  no_records,
+  edition2_skipped,
+  bad_thread_count,
 };
 
 struct FailureEntry {
@@ -85,6 +88,12 @@ inline constexpr FailureEntry failure_table[] = {
     // A listing writes the first and goes on; a value dump ends with it.
     {Failure::values_not_decoded, status_failure, "record %lld: values not decoded: %s\n"},
     {Failure::bad_data_section, status_failure, "record %lld: bad data section: %s\n"},
+    // The second conversion is a line that tells what the input is, or nothing.
+    {Failure::no_records, status_failure, "no GRIB edition 1 record found\n%s"},
+    {Failure::edition2_skipped, status_failure,
+     "skipped %lld GRIB edition 2 message(s), the first at byte %lld: dovix reads edition 1 "
+     "only\n"},
+    {Failure::bad_thread_count, status_failure, "-j %s: not a thread count from 0 to %d\n"},
 };
 
 constexpr const FailureEntry& failure_entry(Failure kind) {

@@ -14,6 +14,7 @@
 #include "driver/parallel/parallel_loop.h"
 #include "driver/parallel/thread_count.h"
 #include "driver/same_file.h"
+#include "driver/search_report.h"
 #include "driver/selection/position_list.h"
 #include "driver/selection/record_source.h"
 #include "driver/work_on_record.h"
@@ -32,6 +33,7 @@ namespace {
 constexpr std::int64_t piece_values = 4096;
 
 File open_dump_file(const RunOptions& options, const DumpWriter& writer) {
+  if (options.dump_to_stdout()) return File(stdout);
   // Opening the GRIB file itself for the dump would truncate it (or grow it while it is
   // read, with -append); "-" is whatever standard input was opened on.
   const std::string grib = options.input_is_stdin() ? "/dev/stdin" : *options.grib_file_name;
@@ -133,15 +135,19 @@ int run_records(const RunOptions& options, std::FILE* input, std::FILE* list) {
   }
 
   if (options.print_positions) {
-    print_positions(reader, options.start_position, buffer, stdout);
+    SearchNotes notes;
+    print_positions(reader, options.start_position, buffer, stdout, notes);
     check_input(input, options);
+    report_search(notes, options);
     return status_ok;
   }
 
   RecordSource source(options, reader, list);
   source.skip_to_dump_record(buffer);
 
-  const RecordStreams streams{stdout, stderr};
+  // With the dump on standard output the listing goes to standard error beside the
+  // reports, so that the dump reaches its reader unmixed.
+  const RecordStreams streams{options.dump_to_stdout() ? stderr : stdout, stderr};
   const int threads = worker_threads(options);
   std::vector<File> worker_inputs;
   int exit_status = status_ok;
@@ -163,9 +169,11 @@ int run_records(const RunOptions& options, std::FILE* input, std::FILE* list) {
   if (dump && (!blocks_written || std::fflush(dump.get()) != 0 || std::ferror(dump.get()))) {
     fail(Failure::dump_write_error, options.dump_file_name);
   }
-  if (dump && std::fclose(dump.release()) != 0) {
+  if (dump && dump.get() != stdout && std::fclose(dump.release()) != 0) {
     fail(Failure::dump_write_error, options.dump_file_name);
   }
+  // Last, after every record's output: what the search met besides records.
+  report_search(source.notes(), options);
   return exit_status;
 }
 

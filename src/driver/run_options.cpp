@@ -1,6 +1,5 @@
 #include "driver/run_options.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +25,19 @@ namespace {
   // The usage text is the message: written here, as the table's entry is empty.
   write_usage(stderr, program);
   fail(Failure::usage);
+}
+
+// -j takes decimal digits alone, 0 to max_threads: a count that a script got wrong is
+// refused rather than read as some other count.
+int parse_thread_count(const char* text) {
+  const std::size_t digits = std::strspn(text, "0123456789");
+  // More digits than the cap has are above it whatever they say (leading zeros aside).
+  const char* first = text + std::strspn(text, "0");
+  if (digits == 0 || text[digits] != '\0' || std::strlen(first) > 3 ||
+      std::atoi(first) > max_threads) {
+    fail(Failure::bad_thread_count, text, max_threads);
+  }
+  return std::atoi(first);
 }
 
 }  // namespace
@@ -65,6 +77,10 @@ RunOptions parse_command_line(int argc, const char* const* argv) {
       options.inventory_mode = inventory_very_verbose;
     } else if (is("-s")) {
       options.inventory_mode = inventory_short;
+    } else if (is("-json")) {
+      options.inventory_mode = inventory_json;
+    } else if (is("-names")) {
+      options.short_names = true;
     } else if (is("-text")) {
       options.dump_format = dump_text;
     } else if (is("-bin")) {
@@ -92,9 +108,7 @@ RunOptions parse_command_line(int argc, const char* const* argv) {
       choose_binary_if_none();
       options.select_mode = select_list;
     } else if (is("-j")) {
-      const std::int64_t count = parse_decimal(value());
-      if (count < 0) usage_failure(program);
-      options.threads = static_cast<int>(std::min<std::int64_t>(count, max_threads));
+      options.threads = parse_thread_count(value());
     } else if (is("-o")) {
       options.dump_file_name = value();
     } else if (!options.grib_file_name) {

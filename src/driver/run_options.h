@@ -16,7 +16,7 @@ enum SelectMode : int {
   select_scan = 3,
 };
 
-// The most workers -j asks for; a larger count is taken as this.
+// The most workers -j asks for; a larger count is refused.
 inline constexpr int max_threads = 256;
 
 // What the command line asks for: a run over a GRIB file, or only the usage text or the
@@ -38,10 +38,13 @@ struct RunOptions {
   bool print_positions = false;
   std::string dump_file_name = "dump";
   std::optional<std::string> grib_file_name;  // "-" is standard input
-  int threads = -1;  // -j: 0 every usable core; -1 (no -j) the default count
+  int threads = -1;          // -j: 0 every usable core; -1 (no -j) the default count
+  bool short_names = false;  // -names
 
   bool dump_selection_active() const { return select_mode != select_scan; }
   bool input_is_stdin() const { return grib_file_name == "-"; }
+  // -o - writes the dump to standard output.
+  bool dump_to_stdout() const { return dump_file_name == "-"; }
   // The GRIB file as messages name it.
   std::string input_name() const { return input_is_stdin() ? "standard input" : *grib_file_name; }
 };

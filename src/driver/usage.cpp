@@ -14,6 +14,8 @@ void write_usage(std::FILE* out, const char* program) {
   std::fputs("  -ppos print byte positions of grib headers as ascii stream\n", out);
   std::fputs("  -V  even more verbose\n", out);
   std::fputs("  -s  short inventory\n", out);
+  std::fputs("  -json  one JSON object of ecCodes keys a record (JSON Lines)\n", out);
+  std::fputs("  -names shortName from the record's own table in the listings\n", out);
   std::fputs("      (default) regular inventory\n\n", out);
   std::fputs("  -d [record number]  dump record number\n", out);
   std::fputs("  -p [byte position]  dump record at position\n", out);

@@ -4,10 +4,12 @@
 
 #include "decode/grid/grid_limit.h"
 #include "decode/grid/grid_size.h"
+#include "decode/packing/coded_values.h"
 #include "decode/packing/unpack.h"
 #include "driver/failure.h"
 #include "grib/record_read/record_sections.h"
 #include "inventory/inventory_lines.h"
+#include "inventory/json_listing.h"
 #include "inventory/matlab_listing.h"
 #include "inventory/very_verbose.h"
 
@@ -48,15 +50,18 @@ void open_block(const DumpWriter& writer, const FoundRecord& record, const Recor
 void print_listing(const RunOptions& options, std::FILE* out, const RecordSections& sections,
                    const FoundRecord& record, const GridSize& grid) {
   const InventoryMode mode = options.inventory_mode;
+  const ParameterNaming naming =
+      options.short_names ? ParameterNaming::short_names : ParameterNaming::fixed_tables;
   if (mode == inventory_regular || mode == inventory_short) {
-    print_inventory_line(out, sections, record.number, record.position, mode);
+    print_inventory_line(out, sections, record.number, record.position, mode, naming);
   }
   if (mode > inventory_regular) {
-    print_verbose_lines(out, sections, record.number, record.position, grid);
+    print_verbose_lines(out, sections, record.number, record.position, grid, naming);
   }
   if (mode == inventory_matlab_verbose) {
-    print_matlab_listing(out, sections, record.number, record.position, grid);
+    print_matlab_listing(out, sections, record.number, record.position, grid, naming);
   }
+  if (mode == inventory_json) print_json_record(out, sections, record.number, record.position);
   if (mode > inventory_verbose) print_grid_summary(out, sections, grid);
 }
 
@@ -71,8 +76,11 @@ int status_after(int status, const RecordOutcome& outcome) {
 RecordNeed record_need(const RunOptions& options) {
   // Without a dump or value work only the headers, the bitmap and the end section of a
   // large record are read: the listings and the grid size look at nothing else.
+  // The -json keys of second-order packing look at the whole BDS.
   if (needs_values(options)) return RecordNeed::values;
-  return options.dump_selection_active() ? RecordNeed::octets : RecordNeed::headers;
+  return options.dump_selection_active() || options.inventory_mode == inventory_json
+             ? RecordNeed::octets
+             : RecordNeed::headers;
 }
 
 RecordOutcome work_on_record(const RunOptions& options, const DumpWriter* writer,
@@ -87,7 +95,7 @@ RecordOutcome work_on_record(const RunOptions& options, const DumpWriter* writer
   const RecordSections& sections = split.sections;
   RecordOutcome outcome;
 
-  const GridSize grid = grid_size(sections, record.number, streams.report);
+  const GridSize grid = grid_size(sections, coded_values(sections), record.number, streams.report);
   report_grid_fault(grid, record.number);
   outcome.grid_disagrees = grid.disagrees;
   print_listing(options, streams.out, sections, record, grid);
@@ -102,7 +110,7 @@ RecordOutcome work_on_record(const RunOptions& options, const DumpWriter* writer
   }
   DecodeOutcome decoded;
   try {
-    decoded = unpack_values(sections, grid.nxny, values);
+    decoded = unpack_values(sections, grid.nxny, grid.present, values);
   } catch (const std::bad_alloc&) {
     fail(Failure::memory_problems);
   }

@@ -5,6 +5,7 @@
 #include "grib/fields/gds_fields.h"
 #include "grib/fields/pds_fields.h"
 #include "inventory/levels.h"
+#include "inventory/listing_names.h"
 #include "inventory/parameter_names.h"
 #include "inventory/time_texts.h"
 
@@ -12,12 +13,12 @@ namespace dovix {
 
 void print_inventory_line(std::FILE* out, const RecordSections& sections,
                           std::int64_t record_number, std::int64_t record_position,
-                          InventoryMode mode) {
+                          InventoryMode mode, ParameterNaming naming) {
   const unsigned char* pds = sections.pds;
   const int centre = pds_centre(pds);
   std::fprintf(out, "%lld:%lld:d=%2.2d%2.2d%2.2d%2.2d:%s:", static_cast<long long>(record_number),
                static_cast<long long>(record_position), pds_year(pds), pds_month(pds), pds_day(pds),
-               pds_hour(pds), k5toa_def(pds_parameter(pds), centre));
+               pds_hour(pds), listing_parameter_name(pds, naming));
   if (mode == inventory_regular) {
     std::fprintf(out, "kpds5=%d:kpds6=%d:kpds7=%d:TR=%d:P1=%d:P2=%d:TimeU=%d:", pds_parameter(pds),
                  pds_level_type(pds), pds_level_value(pds), pds_time_range(pds), pds_p1(pds),
@@ -31,7 +32,8 @@ void print_inventory_line(std::FILE* out, const RecordSections& sections,
 }
 
 void print_verbose_lines(std::FILE* out, const RecordSections& sections, std::int64_t record_number,
-                         std::int64_t record_position, const GridSize& grid) {
+                         std::int64_t record_position, const GridSize& grid,
+                         ParameterNaming naming) {
   const unsigned char* pds = sections.pds;
   const int centre = pds_centre(pds);
   std::fprintf(out,
@@ -39,7 +41,7 @@ void print_verbose_lines(std::FILE* out, const RecordSections& sections, std::in
                "levels=(%d,%d) grid=%d ",
                static_cast<long long>(record_number), static_cast<long long>(record_position),
                pds_year(pds), pds_month(pds), pds_day(pds), pds_hour(pds),
-               k5toa_def(pds_parameter(pds), centre), pds_parameter(pds), pds_level_type(pds),
+               listing_parameter_name(pds, naming), pds_parameter(pds), pds_level_type(pds),
                pds_level_value(pds), pds_level_octet11(pds), pds_level_octet12(pds),
                pds_grid_id(pds));
   levels(out, pds_level_type(pds), pds_level_value(pds));
@@ -48,9 +50,7 @@ void print_verbose_lines(std::FILE* out, const RecordSections& sections, std::in
   PDStimes(out, pds_time_range(pds), pds_p1(pds), pds_p2(pds), pds_time_unit(pds));
   if (sections.bms) {
     // Bits past the end of the record count as missing.
-    std::fprintf(out, " bitmap missing %lld",
-                 static_cast<long long>(
-                     missing_points(bms_bits(sections.bms), grid.nxny, sections.record_end)));
+    std::fprintf(out, " bitmap missing %lld", static_cast<long long>(grid.nxny - grid.present));
   }
   std::fprintf(out,
                "\n  timerange %d P1 %d P2 %d  nx %lld ny %lld GDS grid %d num_in_ave %d missing "

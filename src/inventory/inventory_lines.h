@@ -16,11 +16,13 @@ namespace dovix {
 // The regular (mode 0) or short (mode -1) inventory line.
 void print_inventory_line(std::FILE* out, const RecordSections& sections,
                           std::int64_t record_number, std::int64_t record_position,
-                          InventoryMode mode);
+                          InventoryMode mode,
+                          ParameterNaming naming = ParameterNaming::fixed_tables);
 
 // The "rec" and "timerange" lines of -v and -V.
 void print_verbose_lines(std::FILE* out, const RecordSections& sections, std::int64_t record_number,
-                         std::int64_t record_position, const GridSize& grid);
+                         std::int64_t record_position, const GridSize& grid,
+                         ParameterNaming naming = ParameterNaming::fixed_tables);
 
 // The blank line that closes a verbose record after its value work.
 void end_verbose_block(std::FILE* out);

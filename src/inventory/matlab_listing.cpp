@@ -2,6 +2,7 @@
 
 #include "grib/fields/gds_fields.h"
 #include "grib/fields/pds_fields.h"
+#include "inventory/listing_names.h"
 #include "inventory/parameter_names.h"
 #include "inventory/time_texts.h"
 
@@ -29,7 +30,7 @@ void print_grid_numbers(std::FILE* out, const unsigned char* gds) {
 
 void print_matlab_listing(std::FILE* out, const RecordSections& sections,
                           std::int64_t record_number, std::int64_t record_position,
-                          const GridSize& grid) {
+                          const GridSize& grid, ParameterNaming naming) {
   const unsigned char* pds = sections.pds;
   const int centre = pds_centre(pds);
   std::fprintf(out, "%lld %lld %d %d %d %d %d %d %d %lld %lld %d %d %d ",
@@ -39,7 +40,7 @@ void print_matlab_listing(std::FILE* out, const RecordSections& sections,
                static_cast<long long>(grid.ny), sections.gds ? gds_grid_type(sections.gds) : -1,
                pds_century(pds), pds_grid_id(pds));
   print_grid_numbers(out, sections.gds);
-  std::fprintf(out, "\n%s\n", k5toa_def(pds_parameter(pds), centre));
+  std::fprintf(out, "\n%s\n", listing_parameter_name(pds, naming));
   if (centre == ecmwf_centre) EC_ext(out, pds, "", " ");
   std::fputc('\n', out);
   PDStimes(out, pds_time_range(pds), pds_p1(pds), pds_p2(pds), pds_time_unit(pds));

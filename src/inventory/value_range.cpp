@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "decode/numbers/missing_value.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -11,8 +13,8 @@ namespace dovix {
 
 namespace {
 
-constexpr double missing = 9.999e20;
-constexpr double window = 0.0001 * 9.999e20;
+constexpr double missing = missing_value_in_double;
+constexpr double window = 0.0001 * missing_value_in_double;
 
 bool taken(float v) {
   return std::fabs(static_cast<double>(v) - missing) > window;

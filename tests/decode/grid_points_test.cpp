@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "support/buffered_record.h"
 #include "decode/grid/grid_size.h"
+#include "decode/packing/coded_values.h"
+#include "support/buffered_record.h"
 #include "support/grib_builder.h"
 
 namespace dovix::test {
@@ -53,7 +54,8 @@ struct Case {
   std::int64_t nx, ny, nxny;
   GridRows rows;
   GridFault fault;
-  std::string report;  // for record number 3
+  std::string report;        // for record number 3
+  std::int64_t missing = 0;  // of the nxny points, those the bitmap marks missing
 };
 
 std::vector<Case> cases() {
@@ -84,7 +86,8 @@ std::vector<Case> cases() {
                12,
                {4, 2, 4},
                GridFault::none,
-               ""});
+               "",
+               3});
   c.push_back({"after two vertical coordinates",
                reduced(quasi_regular_gds(latlon_gds(0, 0), rows, 2), 12),
                65535,
@@ -144,6 +147,19 @@ std::vector<Case> cases() {
                ""});
   c.push_back(
       {"Gaussian sub-area", reduced(sub, 11), 65535, 3, 11, {3, 0, 10}, GridFault::none, ""});
+  {
+    // A rotated reduced Gaussian grid (type 14) takes the same sub-area rule.
+    Octets rotated = sub;
+    put_u8(rotated, 6, 14);
+    c.push_back({"rotated Gaussian sub-area",
+                 reduced(rotated, 11),
+                 65535,
+                 3,
+                 11,
+                 {3, 0, 10},
+                 GridFault::none,
+                 ""});
+  }
   std::vector<bool> sub_bits(11, true);
   sub_bits[3] = sub_bits[4] = false;
   c.push_back({"Gaussian sub-area with a bitmap",
@@ -153,7 +169,31 @@ std::vector<Case> cases() {
                11,
                {3, 0, 10},
                GridFault::none,
-               ""});
+               "",
+               2});
+  // The whole list with a bitmap: 5 of its 420 points missing, all past the sub-area's 11
+  // (which the sub-area rule tries first when the values disagree with the list).
+  std::vector<bool> list_bits(420, true);
+  for (const std::size_t k : {11u, 12u, 100u, 200u, 419u}) list_bits[k] = false;
+  c.push_back({"Gaussian grid whose list agrees, with a bitmap",
+               reduced(sub, 415, list_bits),
+               65535,
+               3,
+               420,
+               {3, 20, 360},
+               GridFault::none,
+               "",
+               5});
+  c.push_back({"Gaussian grid with a bitmap that agrees with neither",
+               reduced(sub, 50, list_bits),
+               65535,
+               3,
+               420,
+               {3, 20, 360},
+               GridFault::none,
+               "grib header at record 3: two values of nxny 55 420\n"
+               "   LEN 86 DataStart 11 UnusedBits 0 #Bits 12\n",
+               5});
   c.push_back({"Gaussian grid whose list agrees",
                reduced(sub, 420),
                65535,
@@ -192,7 +232,7 @@ TEST(GridPoints, QuasiRegularGrids) {
     SCOPED_TRACE(c.name);
     const BufferedRecord record(c.record, 0xFF);
     testing::internal::CaptureStderr();
-    const GridSize grid = grid_size(record.sections, 3, stderr);
+    const GridSize grid = grid_size(record.sections, coded_values(record.sections), 3, stderr);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.report);
     EXPECT_TRUE(grid.quasi_regular);
     EXPECT_EQ(grid.fault, c.fault);
@@ -201,6 +241,7 @@ TEST(GridPoints, QuasiRegularGrids) {
     EXPECT_EQ(grid.ny, c.ny);
     EXPECT_EQ(grid.nxny, c.nxny);
     if (c.fault != GridFault::none) continue;
+    EXPECT_EQ(grid.present, c.nxny - c.missing);
     EXPECT_EQ(grid.rows.rows, c.rows.rows);
     EXPECT_EQ(grid.rows.shortest, c.rows.shortest);
     EXPECT_EQ(grid.rows.longest, c.rows.longest);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "decode/packing/coded_values.h"
 #include "grib/fields/bds_fields.h"
 #include "support/buffered_record.h"
 #include "support/grib_builder.h"
@@ -128,7 +129,7 @@ TEST(GridSize, SizesAndDisagreementReports) {
     SCOPED_TRACE(c.name);
     const BufferedRecord record(c.record, c.slack_fill);
     testing::internal::CaptureStderr();
-    const GridSize grid = grid_size(record.sections, 3, stderr);
+    const GridSize grid = grid_size(record.sections, coded_values(record.sections), 3, stderr);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(grid.nx, c.nx);
     EXPECT_EQ(grid.ny, c.ny);

@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "decode/grid/grid_size.h"
-#include "decode/packing/integer_sink.h"
 #include "decode/numbers/missing_value.h"
-#include "decode/packing/packing.h"
 #include "decode/numbers/scale_integers.h"
+#include "decode/packing/coded_values.h"
+#include "decode/packing/integer_sink.h"
+#include "decode/packing/packing.h"
 #include "decode/packing/unpack.h"
 #include "support/buffered_record.h"
 #include "support/grib_builder.h"
@@ -42,9 +43,9 @@ Decoded decode(const GribRecord& r) {
   const BufferedRecord record(r);
   Decoded d;
   testing::internal::CaptureStderr();
-  d.grid = grid_size(record.sections, 1, stderr);
+  d.grid = grid_size(record.sections, coded_values(record.sections), 1, stderr);
   d.report = testing::internal::GetCapturedStderr();
-  d.outcome = unpack_values(record.sections, d.grid.nxny, d.values);
+  d.outcome = unpack_values(record.sections, d.grid.nxny, d.grid.present, d.values);
   return d;
 }
 
@@ -75,6 +76,12 @@ TEST(PackingOf, OctetsFourAndFourteenChooseTheVariant) {
       {0x40, 0x30, Packing::second_order_general},
       {0x40, 0x00, Packing::refused_second_order_flags},
       {0x40, 0x84, Packing::refused_second_order_flags},
+      {0x40, 0x1B, Packing::second_order_general_extended},  // q = 3
+      {0x40, 0x98, Packing::second_order_general_extended},  // 0x80 is reserved
+      {0x40, 0x34, Packing::second_order_general},
+      {0x40, 0x04, Packing::refused_second_order_flags},
+      {0x40, 0x50, Packing::refused_matrix},
+      {0x40, 0x70, Packing::refused_matrix},
       {0x30, 0x40, Packing::ieee},  // octet 14 is the first value's: not read
       {0x3C, 0x00, Packing::ieee},
       {0x10, 0x40, Packing::refused_matrix},
@@ -353,6 +360,45 @@ TEST(SecondOrderValues, BitmapAndBoustrophedonicOrder) {
   EXPECT_EQ(d.report, "");
   EXPECT_EQ(d.values, (std::vector<float>{100.0f, 100.5f, missing, 101.0f, 102.5f, 102.0f, 101.5f,
                                           missing, 103.0f, 103.5f, 104.0f, missing}));
+}
+
+TEST(SecondOrderValues, BoustrophedonicFlagCountsWhereEcCodesReadsIt) {
+  // 2 rows of 3, coded 1 2 3 4 5 6, octet 14 with 0x04: ecCodes turns the second row back
+  // for general extended, constant width and general packing (4 5 6 -> 6 5 4), and not for
+  // row by row, whose groups are the rows (its definitions apply no boustrophedonic step).
+  const std::vector<float> reversed = {1, 2, 3, 6, 5, 4}, natural = {1, 2, 3, 4, 5, 6};
+  const SoHeader back_and_forth{.extra_flags = 0x04};
+  const std::vector<SoGroup> one_per_value = constant_groups({1, 2, 3, 4, 5, 6});
+  const std::vector<SoGroup> one_per_row = {{1, 2, {0, 1, 2}}, {4, 2, {0, 1, 2}}};
+  const struct {
+    const char* name;
+    Octets bds;
+    std::vector<float> want;
+  } cases[] = {
+      {"general extended", general_extended_bds(one_per_value, back_and_forth, SoExtended{}),
+       reversed},
+      {"constant width", constant_width_bds(one_per_row, 2, back_and_forth), reversed},
+      {"general", general_wmo_bds(one_per_row, back_and_forth), reversed},
+      {"row by row", row_by_row_bds(one_per_row, back_and_forth), natural},
+      {"row by row, no flag", row_by_row_bds(one_per_row, SoHeader{}), natural},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GribRecord r;
+    r.gds = latlon_gds(3, 2);
+    r.bds = c.bds;
+    const Decoded d = decode(r);
+    ASSERT_TRUE(d.outcome.ok()) << d.outcome.problem;
+    EXPECT_EQ(d.report, "");
+    EXPECT_EQ(d.values, c.want);
+  }
+  // Row by row on a quasi-regular grid: no reversal, so nothing to refuse.
+  GribRecord r;
+  r.gds = quasi_regular_gds(gaussian_gds(0, 0, 1), {2, 4});
+  r.bds = row_by_row_bds({{1, 1, {0, 1}}, {4, 2, {0, 1, 2, 3}}}, back_and_forth);
+  const Decoded d = decode(r);
+  ASSERT_TRUE(d.outcome.ok()) << d.outcome.problem;
+  EXPECT_EQ(d.values, (std::vector<float>{1, 2, 4, 5, 6, 7}));
 }
 
 TEST(SecondOrderValues, BlocksOfABitmapRecordLandInPlace) {

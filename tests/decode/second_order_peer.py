@@ -4,9 +4,11 @@
 Takes the second-order records of the shared data as they are, and re-encodes simple-packed
 records of it with ecCodes as general extended second-order packing: spatial differencing of
 order 0 to 3, boustrophedonic or not, with and without bitmaps, at the records' own widths
-and at 6 and 17 bits, and one field on twice its columns in more than 65535 groups. Writes the records to OUT.grb and, per record, the grid values ecCodes
-decodes to OUT.values: the count (int64), the row length for boustrophedonic order (int64,
-0 for a quasi-regular grid), then the values as float32, missing points as 9.999e20.
+and at 6 and 17 bits, and one field on twice its columns in more than 65535 groups. Writes
+the records to OUT.grb and, per record, what ecCodes decodes to OUT.values: the count of
+grid values (int64) and of coded values (int64), then the grid values as float32 (missing
+points as 9.999e20, rows in ecCodes' order), then the coded values as float32 in their
+stored order (before the bitmap and any reordering).
 
 usage: second_order_peer.py DATA_DIR OUT
 """
@@ -69,12 +71,16 @@ def record(message, grb, values_out):
             return 0
         eccodes.codes_set(h, "missingValue", MISSING)
         v = np.asarray(eccodes.codes_get_values(h), dtype=np.float32)
-        row = 0 if reduced(h) else eccodes.codes_get(h, "Ni", ktype=int)
+        # Without a bitmap, a boustrophedonic record's codedValues are its reordered values;
+        # the values as stored are numericValues there.
+        stored = "numericValues" if eccodes.codes_is_defined(h, "numericValues") else "codedValues"
+        coded = np.asarray(eccodes.codes_get_array(h, stored), dtype=np.float32)
     finally:
         eccodes.codes_release(h)
     grb.write(message)
-    values_out.write(struct.pack("<qq", len(v), row))
+    values_out.write(struct.pack("<qq", len(v), len(coded)))
     values_out.write(v.astype("<f4").tobytes())
+    values_out.write(coded.astype("<f4").tobytes())
     return 1
 
 

@@ -14,17 +14,20 @@
 #include <string>
 #include <vector>
 
+#include "decode/grid/grid_size.h"
 #include "decode/numbers/ibm2flt.h"
-#include "decode/numbers/int_power.h"
-#include "decode/numbers/missing_value.h"
+#include "decode/packing/boustrophedonic_order.h"
+#include "decode/packing/coded_values.h"
+#include "decode/packing/packing.h"
 #include "decode/packing/second_order.h"
+#include "decode/packing/unpack.h"
 #include "grib/fields/bds_fields.h"
-#include "grib/fields/bms_fields.h"
 #include "grib/fields/octets.h"
 #include "grib/fields/pds_fields.h"
 #include "grib/record_read/record_sections.h"
 #include "support/grib_builder.h"
 #include "support/run_program.h"
+#include "support/second_order_builder.h"
 #include "support/shared_data.h"
 
 namespace dovix::test {
@@ -40,18 +43,11 @@ double peer_power(double base, int n) {
   return r;
 }
 
-// The record's grid values: the coded integers, the bitmap and boustrophedonic rows, with
-// either the program's arithmetic (one rounding of R * 10^-D + (10^-D * 2^E) * X to
-// single) or ecCodes' order (((X * 2^E) + R) * 10^-D).
-std::vector<float> decode_record(const RecordSections& s, std::int64_t points,
-                                 std::int64_t row_length, bool peer_order, std::string& problem) {
+// The record's coded values in their stored order, in ecCodes' order of operations
+// (((X * 2^E) + R) * 10^-D), from the decoder's integers.
+std::vector<float> peer_coded_values(const RecordSections& s, std::int64_t coded,
+                                     std::string& problem) {
   const std::span<const unsigned char> bds(s.bds, static_cast<std::size_t>(s.bds_length));
-  const unsigned char* bitmap = s.bms ? bms_bits(s.bms) : nullptr;
-  const auto present = [&](std::int64_t i) {
-    return !bitmap || (bitmap[i / 8] & (0x80 >> (i % 8))) != 0;
-  };
-  std::int64_t coded = 0;
-  for (std::int64_t i = 0; i < points; ++i) coded += present(i);
   std::vector<std::int64_t> ints;
   const SecondOrderResult decoded = second_order_integers(bds, {}, coded, ints);
   if (!decoded.ok) {
@@ -61,21 +57,24 @@ std::vector<float> decode_record(const RecordSections& s, std::int64_t points,
   const int d = pds_decimal_scale(s.pds);
   const int e = bds_binary_scale(s.bds);
   const double r = ibm2flt(bds_reference_octets(s.bds));
-  const double dec = int_power(10.0, -d);
-  const double reference = dec * r;
-  const double scale = dec * int_power(2.0, e);
   const double peer_dec = peer_power(10.0, -d);
   const double peer_scale = peer_power(2.0, e);
-  std::vector<float> values(static_cast<std::size_t>(points), missing_value);
-  std::size_t k = 0;
-  for (std::int64_t i = 0; i < points; ++i) {
-    if (!present(i)) continue;
-    const auto x = static_cast<double>(ints[k++]);
-    values[i] = peer_order ? static_cast<float>((x * peer_scale + r) * peer_dec)
-                           : static_cast<float>(reference + scale * x);
+  std::vector<float> values;
+  for (const std::int64_t x : ints) {
+    values.push_back(static_cast<float>((static_cast<double>(x) * peer_scale + r) * peer_dec));
   }
-  if (second_order_boustrophedonic(bds) && row_length > 0) {
-    reverse_odd_rows(values.data(), row_length, points / row_length);
+  return values;
+}
+
+// The program's grid values of the record: the whole decoder, bitmap and row order
+// included.
+std::vector<float> program_values(const RecordSections& s, std::string& problem) {
+  const GridSize grid = grid_size(s, coded_values(s), 1, stderr);
+  std::vector<float> values;
+  const DecodeOutcome outcome = unpack_values(s, grid.nxny, grid.present, values);
+  if (!outcome.ok()) {
+    problem = outcome.problem;
+    return {};
   }
   return values;
 }
@@ -100,15 +99,23 @@ TEST(SecondOrderPeer, ValuesMatchEcCodesBitForBit) {
   int records = 0, with_bitmap = 0, back_and_forth = 0, many_groups = 0;
   std::int64_t compared = 0, rounded_apart = 0;
   int records_the_same = 0;
+  const auto floats = [&](std::int64_t n) {
+    std::vector<float> v(static_cast<std::size_t>(n));
+    EXPECT_LE(read + v.size() * 4, peer.size());
+    if (read + v.size() * 4 > peer.size()) return std::vector<float>{};
+    std::memcpy(v.data(), peer.data() + read, v.size() * 4);
+    read += v.size() * 4;
+    return v;
+  };
   while (read + 16 <= peer.size()) {
-    std::int64_t points, row_length;
+    std::int64_t points, coded;
     std::memcpy(&points, peer.data() + read, 8);
-    std::memcpy(&row_length, peer.data() + read + 8, 8);
+    std::memcpy(&coded, peer.data() + read + 8, 8);
     read += 16;
-    std::vector<float> expected(static_cast<std::size_t>(points));
-    ASSERT_LE(read + expected.size() * 4, peer.size());
-    std::memcpy(expected.data(), peer.data() + read, expected.size() * 4);
-    read += expected.size() * 4;
+    const std::vector<float> expected = floats(points);
+    const std::vector<float> expected_coded = floats(coded);
+    ASSERT_EQ(std::ssize(expected), points);
+    ASSERT_EQ(std::ssize(expected_coded), coded);
 
     ASSERT_LE(at + 8, grib.size());
     const std::int64_t length = get_u24(grib.data() + at + 4);
@@ -118,16 +125,19 @@ TEST(SecondOrderPeer, ValuesMatchEcCodesBitForBit) {
     const RecordSections& s = split.sections;
     SCOPED_TRACE("record " + std::to_string(records + 1) +
                  ", octet 14 = " + std::to_string(s.bds[13]));
-    // Every value equals ecCodes' in its order of operations; the program's order may
-    // differ from it by a unit in the last place, rarely (counted).
+    // Every coded value equals ecCodes' in its order of operations.
     std::string problem;
-    const std::vector<float> peer_order = decode_record(s, points, row_length, true, problem);
-    ASSERT_EQ(peer_order.size(), expected.size()) << problem;
+    const std::vector<float> peer_order = peer_coded_values(s, coded, problem);
+    ASSERT_EQ(peer_order.size(), expected_coded.size()) << problem;
     for (std::size_t i = 0; i < peer_order.size(); ++i) {
-      ASSERT_EQ(std::memcmp(&peer_order[i], &expected[i], 4), 0)
-          << "point " << i << ": " << peer_order[i] << " against " << expected[i];
+      ASSERT_EQ(std::memcmp(&peer_order[i], &expected_coded[i], 4), 0)
+          << "coded value " << i << ": " << peer_order[i] << " against " << expected_coded[i];
     }
-    const std::vector<float> values = decode_record(s, points, row_length, false, problem);
+    // The decoder's grid values stand where ecCodes puts them (bitmap, boustrophedonic
+    // rows); its order of operations may differ from ecCodes' by a unit in the last place,
+    // rarely (counted).
+    const std::vector<float> values = program_values(s, problem);
+    ASSERT_EQ(values.size(), expected.size()) << problem;
     bool same = true;
     for (std::size_t i = 0; i < values.size(); ++i) {
       if (std::memcmp(&values[i], &expected[i], 4) != 0) {
@@ -141,7 +151,7 @@ TEST(SecondOrderPeer, ValuesMatchEcCodesBitForBit) {
     ++records;
     compared += points;
     with_bitmap += s.bms != nullptr;
-    back_and_forth += second_order_boustrophedonic({s.bds, 14});
+    back_and_forth += packing_boustrophedonic(packing_of(s.bds), s.bds);
     many_groups += s.bds[20] != 0;
     at += static_cast<std::size_t>(length);
   }
@@ -156,6 +166,85 @@ TEST(SecondOrderPeer, ValuesMatchEcCodesBitForBit) {
       "equal, %lld values one unit apart\n",
       records, with_bitmap, back_and_forth, many_groups, static_cast<long long>(compared),
       records_the_same, static_cast<long long>(rounded_apart));
+}
+
+// Records of every second-order variant with the boustrophedonic flag (BDS octet 14 has
+// 0x04), built here, decoded by ecCodes and by the program: the same values in the same
+// order. ecCodes turns every odd row back except in row by row packing, whose groups are
+// the rows.
+TEST(SecondOrderPeer, BoustrophedonicFlagInEcCodesOrder) {
+  if (std::system("/usr/bin/python3 -c 'import eccodes, numpy' 2>/dev/null") != 0) {
+    DOVIX_PEER_MISSING("ecCodes' Python module (python3-eccodes) is not installed");
+  }
+  // 8 x 4 points, coded 0 .. 31 in stored order; a group per row for the WMO variants.
+  const int nx = 8, ny = 4;
+  std::vector<SoGroup> per_value, per_row;
+  for (int k = 0; k < nx * ny; ++k) per_value.push_back({static_cast<std::uint64_t>(k), 0, {0}});
+  for (int j = 0; j < ny; ++j) {
+    SoGroup row{static_cast<std::uint64_t>(j * nx), 3, {}};
+    for (int i = 0; i < nx; ++i) row.values.push_back(static_cast<std::uint64_t>(i));
+    per_row.push_back(row);
+  }
+  const SoHeader flag{.extra_flags = 0x04};
+  const struct {
+    const char* name;
+    Octets bds;
+    bool reversed;
+    bool peer_decodes;  // ecCodes 2.28 finds no key it needs in WMO general packing
+  } cases[] = {
+      {"row by row", row_by_row_bds(per_row, flag), false, true},
+      {"general extended", general_extended_bds(per_value, flag, SoExtended{}), true, true},
+      {"constant width", constant_width_bds(per_row, 3, flag), true, true},
+      {"general", general_wmo_bds(per_row, flag), true, false},
+  };
+  Octets file;
+  for (const auto& c : cases) {
+    GribRecord r;
+    r.gds = latlon_gds(nx, ny);
+    r.bds = c.bds;
+    const Octets bytes = r.bytes();
+    file.insert(file.end(), bytes.begin(), bytes.end());
+  }
+  TempDir dir;
+  write_file(dir.file("b.grb"), file);
+  const std::string script = (fs::path(__FILE__).parent_path() / "eccodes_values.py").string();
+  const std::string command = "/usr/bin/python3 '" + script + "' '" + dir.file("b.grb") + "' '" +
+                              dir.file("b.values") + "' >/dev/null 2>'" + dir.file("err") + "'";
+  const int status = std::system(command.c_str());
+  const Octets err = read_file(dir.file("err"));
+  ASSERT_EQ(status, 0) << command << "\n" << std::string(err.begin(), err.end());
+  const Octets peer = read_file(dir.file("b.values"));
+
+  std::size_t at = 0, read = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_LE(read + 8, peer.size());
+    std::int64_t count;
+    std::memcpy(&count, peer.data() + read, 8);
+    read += 8;
+    // The rule, worked out: row j holds j * 8 + 0 .. 7, the odd rows turned back.
+    std::vector<float> rule(static_cast<std::size_t>(nx * ny));
+    for (int k = 0; k < nx * ny; ++k) {
+      const int j = k / nx, i = k % nx;
+      rule[static_cast<std::size_t>(k)] =
+          static_cast<float>(j * nx + (c.reversed && j % 2 == 1 ? nx - 1 - i : i));
+    }
+    if (c.peer_decodes || count >= 0) {
+      ASSERT_EQ(count, nx * ny) << std::string(err.begin(), err.end());
+      std::vector<float> expected(static_cast<std::size_t>(count));
+      ASSERT_LE(read + expected.size() * 4, peer.size());
+      std::memcpy(expected.data(), peer.data() + read, expected.size() * 4);
+      read += expected.size() * 4;
+      EXPECT_EQ(expected, rule) << "ecCodes";
+    }
+
+    const std::int64_t length = get_u24(file.data() + at + 4);
+    const SplitResult split = split_grib(file.data() + at, length, length);
+    ASSERT_TRUE(split.ok);
+    std::string problem;
+    EXPECT_EQ(program_values(split.sections, problem), rule) << problem;
+    at += static_cast<std::size_t>(length);
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "decode/packing/boustrophedonic_order.h"
 #include "decode/packing/integer_sink.h"
 #include "support/grib_builder.h"
 #include "support/second_order_builder.h"
@@ -66,40 +67,6 @@ Octets hand_general_extended() {
     bds.push_back(static_cast<std::uint8_t>(o));
   }
   return bds;
-}
-
-TEST(SecondOrder, VariantFromOctet14) {
-  const struct {
-    std::uint8_t flags;
-    SecondOrderVariant variant;
-  } cases[] = {
-      {0x18, SecondOrderVariant::general_extended}, {0x1B, SecondOrderVariant::general_extended},
-      {0x1E, SecondOrderVariant::general_extended}, {0x98, SecondOrderVariant::general_extended},
-      {0x10, SecondOrderVariant::row_by_row},       {0x20, SecondOrderVariant::constant_width},
-      {0x30, SecondOrderVariant::general},          {0x34, SecondOrderVariant::general},
-      {0x38, SecondOrderVariant::refused},          {0x08, SecondOrderVariant::refused},
-      {0x28, SecondOrderVariant::refused},          {0x00, SecondOrderVariant::refused},
-      {0x04, SecondOrderVariant::refused},          {0x50, SecondOrderVariant::refused},
-      {0x58, SecondOrderVariant::refused},          {0x70, SecondOrderVariant::refused},
-  };
-  for (const auto& c : cases) {
-    Octets bds(21, 0);
-    bds[13] = c.flags;
-    EXPECT_EQ(second_order_variant(ExactBds(bds).span()), c.variant) << int{c.flags};
-  }
-  EXPECT_EQ(second_order_variant(ExactBds(Octets(13, 0x18)).span()), SecondOrderVariant::refused);
-
-  // The boustrophedonic flag counts where ecCodes applies it: not for row by row.
-  for (const auto& [flags, back_and_forth] : {std::pair{0x1C, true},
-                                              {0x18, false},
-                                              {0x34, true},
-                                              {0x24, true},
-                                              {0x14, false},
-                                              {0x3C, false}}) {
-    Octets bds(21, 0);
-    bds[13] = static_cast<std::uint8_t>(flags);
-    EXPECT_EQ(second_order_boustrophedonic(ExactBds(bds).span()), back_and_forth) << flags;
-  }
 }
 
 TEST(SecondOrder, GeneralExtendedByHand) {

@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "decode/packing/bds_unpack.h"
+#include "decode/bitmap/bitmap.h"
 #include "decode/numbers/int_power.h"
 #include "decode/numbers/missing_value.h"
+#include "decode/packing/bds_unpack.h"
+#include "grib/fields/bms_fields.h"
 #include "support/buffered_record.h"
 #include "support/grib_builder.h"
 #include "support/packing_builder.h"
@@ -26,7 +28,9 @@ constexpr float missing = 9.999e20f;
 std::vector<float> unpack(const GribRecord& r, std::int64_t nxny, std::uint8_t slack_fill = 0) {
   const BufferedRecord record(r, slack_fill);
   std::vector<float> values = {1.0f, 2.0f};  // reused arrays come in with old contents
-  unpack_values(record.sections, nxny, values);
+  const unsigned char* bitmap = record.sections.bms ? bms_bits(record.sections.bms) : nullptr;
+  const std::int64_t present = nxny - missing_points(bitmap, nxny, record.sections.record_end);
+  unpack_values(record.sections, nxny, present, values);
   return values;
 }
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "driver/failure.h"
-#include "driver/selection/list_line.h"
-#include "driver/run_options.h"
 #include "driver/parallel/thread_count.h"
+#include "driver/run_options.h"
+#include "driver/selection/list_line.h"
 #include "support/usage_text.h"
 
 namespace dovix {
@@ -148,7 +148,7 @@ TEST(CommandLine, ThreadCountOfEachRun) {
                                    {{"f.grb", "-V", "-j", "0"}, cores},
                                    {{"f.grb", "-V", "-j", "3"}, 3},
                                    {{"f.grb", "-V", "-j", "1"}, 1},
-                                   {{"f.grb", "-V", "-j", "100000"}, max_threads},
+                                   {{"f.grb", "-V", "-j", "256"}, max_threads},
                                    {{"f.grb", "-i", "-text", "-j", "5"}, 5},
                                    // Nothing to decode, or one record: the sequential run.
                                    {{"f.grb", "-j", "4"}, 1},

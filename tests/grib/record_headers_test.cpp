@@ -12,6 +12,7 @@
 
 #include "decode/bitmap/bitmap.h"
 #include "decode/grid/grid_size.h"
+#include "decode/packing/coded_values.h"
 #include "grib/record_read/record_sections.h"
 #include "support/grib_builder.h"
 #include "support/temp_file.h"
@@ -162,10 +163,10 @@ TEST(RecordHeaders, ReadWhatAWholeReadGivesWhereverTheScanLooks) {
     EXPECT_EQ(at(s, s.record_end), at(p, p.record_end));
 
     testing::internal::CaptureStderr();
-    const GridSize ga = grid_size(s, 3, stderr);
+    const GridSize ga = grid_size(s, coded_values(s), 3, stderr);
     const std::string report_a = testing::internal::GetCapturedStderr();
     testing::internal::CaptureStderr();
-    const GridSize gb = grid_size(p, 3, stderr);
+    const GridSize gb = grid_size(p, coded_values(p), 3, stderr);
     const std::string report_b = testing::internal::GetCapturedStderr();
     EXPECT_EQ(ga.nx, gb.nx);
     EXPECT_EQ(ga.ny, gb.ny);

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
+#include "grib/record_find/record_length.h"
 #include "grib/record_read/read_grib.h"
 #include "support/grib_builder.h"
 #include "support/temp_file.h"
@@ -22,6 +25,7 @@ struct Found {
   std::int64_t offset;
   std::int64_t position;
   std::int64_t length;
+  SearchNotes notes;
 };
 
 Found seek(const Octets& file, std::int64_t from) {
@@ -29,51 +33,67 @@ Found seek(const Octets& file, std::int64_t from) {
   std::vector<unsigned char> buffer(40000);
   std::int64_t position = from, length = -1;
   InputReader reader(t.f);
-  const std::int64_t offset = seek_grib(reader, position, length, buffer.data(), 1024);
-  return {offset, position, length};
+  SearchNotes notes;
+  const std::int64_t offset = seek_grib(reader, position, length, buffer.data(), 1024, notes);
+  return {offset, position, length, notes};
 }
 
 const Octets kRecord = test::sample_record().bytes();
 
-TEST(SeekGrib, ReachIsExactly2963OctetsPastTheSearchPosition) {
+// The search tests each offset once: three windows of 1024 octets 988 apart, then windows
+// of 32768 octets 32732 apart, from the search position to the end of the file.
+std::int64_t offset_in_last_window(std::int64_t distance) {
+  constexpr std::int64_t small = 1024 - 36, wide = 32768 - 36;
+  return distance < 3 * small ? distance % small : (distance - 3 * small) % wide;
+}
+
+TEST(SeekGrib, FindsTheFirstRecordHoweverFarPastTheSearchPosition) {
   struct Case {
     std::size_t lead;
     std::int64_t from;
-    bool found;
   };
+  // Leads at the seams of the windows: the last offset of one and the first of the next.
   const Case cases[] = {
-      {0, 0, true},      {1, 0, true},       {987, 0, true},      {988, 0, true},
-      {1976, 0, true},   {2963, 0, true},    {2964, 0, false},    {3000, 37, true},
-      {3000, 36, false}, {5000, 2037, true}, {5000, 2036, false},
+      {0, 0},      {1, 0},     {987, 0},          {988, 0},          {2963, 0},
+      {2964, 0},   {3000, 36}, {2964 + 32731, 0}, {2964 + 32732, 0}, {2964 + 2 * 32732 + 5, 0},
+      {200000, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "lead " << c.lead << " from " << c.from);
-    const Found f = seek(concat({junk(c.lead), kRecord}), c.from);
-    if (c.found) {
-      EXPECT_EQ(f.position, static_cast<std::int64_t>(c.lead));
-      EXPECT_EQ(f.length, static_cast<std::int64_t>(kRecord.size()));
-      // The record's offset within the last window read.
-      EXPECT_EQ(f.offset, (static_cast<std::int64_t>(c.lead) - c.from) % 988);
-    } else {
-      EXPECT_EQ(f.offset, -1);
-      EXPECT_EQ(f.length, 0);
-    }
+    const Found f = seek(concat({junk(c.lead), kRecord, junk(100), kRecord}), c.from);
+    EXPECT_EQ(f.position, static_cast<std::int64_t>(c.lead));
+    EXPECT_EQ(f.length, static_cast<std::int64_t>(kRecord.size()));
+    // The record's offset within the last window read, which the buffer holds.
+    EXPECT_EQ(f.offset, offset_in_last_window(static_cast<std::int64_t>(c.lead) - c.from));
+    EXPECT_EQ(f.notes.records_found, 1);
   }
+  // A position past the record's first octet finds the next record.
+  EXPECT_EQ(seek(concat({junk(10), kRecord, junk(50000), kRecord}), 11).position,
+            static_cast<std::int64_t>(10 + kRecord.size() + 50000));
 }
 
-TEST(SeekGrib, OtherEditionsArePassedOverAndCountAgainstTheReach) {
+TEST(SeekGrib, OtherEditionsArePassedOverAndEdition2IsNoted) {
   Octets edition2 = kRecord;
   edition2[7] = 2;
   Octets edition0 = kRecord;
   edition0[7] = 0;
   const Octets file = concat({Octets(edition2.begin(), edition2.begin() + 40),
                               Octets(edition0.begin(), edition0.begin() + 40), kRecord});
-  const Found f = seek(file, 0);
+  Found f = seek(file, 0);
   EXPECT_EQ(f.position, 80);
+  EXPECT_EQ(f.notes.edition2_count, 1);
+  EXPECT_EQ(f.notes.first_edition2, 0);
 
-  // The false markers take up room: a record 2964 octets on is out of reach even so.
-  const Octets far = concat({Octets(edition2.begin(), edition2.begin() + 40), junk(2924), kRecord});
-  EXPECT_EQ(seek(far, 0).offset, -1);
+  // Far past the old reach of three windows, behind two edition 2 headers.
+  const Octets far = concat({junk(5), Octets(edition2.begin(), edition2.begin() + 40), junk(40000),
+                             Octets(edition2.begin(), edition2.begin() + 40), kRecord});
+  f = seek(far, 0);
+  EXPECT_EQ(f.position, 5 + 40 + 40000 + 40);
+  EXPECT_EQ(f.notes.edition2_count, 2);
+  EXPECT_EQ(f.notes.first_edition2, 5);
+  // The first octets of the input are kept for the report of a file without records.
+  EXPECT_EQ(f.notes.lead_size, SearchNotes::lead_capacity);
+  EXPECT_TRUE(std::equal(far.begin(), far.begin() + 16, f.notes.lead));
 }
 
 TEST(SeekGrib, NothingInTheLast36OctetsIsARecordStart) {
@@ -82,6 +102,9 @@ TEST(SeekGrib, NothingInTheLast36OctetsIsARecordStart) {
   const Octets is = {'G', 'R', 'I', 'B', 0, 0, 40, 1};
   EXPECT_EQ(seek(concat({junk(10), is, Octets(29, 0)}), 0).offset, 10);  // 37 octets from "GRIB"
   EXPECT_EQ(seek(concat({junk(10), is, Octets(28, 0)}), 0).offset, -1);  // 36
+  // The same at the end of a wide window.
+  EXPECT_EQ(seek(concat({junk(50000), is, Octets(29, 0)}), 0).position, 50000);
+  EXPECT_EQ(seek(concat({junk(50000), is, Octets(28, 0)}), 0).offset, -1);
   EXPECT_EQ(seek(Octets{}, 0).offset, -1);
 }
 
@@ -137,3 +160,33 @@ TEST(ReadGrib, ReturnsTheOctetsRead) {
 
 }  // namespace
 }  // namespace dovix
+
+namespace dovix::test {
+namespace {
+
+// The large-record rule at its boundary: the top bit of IS octets 5-7 set, and a stored
+// BDS length below 120 (the coding) or not (a record of 8 to 16 MiB as it stands).
+// Expected lengths from the rule T = c x 120 - S + 4, BDS = T - B - 4, with c = 0x02792B =
+// 162091 and the BDS at record offset B = 92 (the packings note's example for S = 16).
+TEST(RecordLength, LargeRecordRuleAtItsBoundary) {
+  const struct {
+    std::int64_t stated, stored_bds;
+    bool coded;
+    std::int64_t record, bds;
+  } cases[] = {
+      {0x82792B, 16, true, 19450908, 19450812},   // the note's example
+      {0x82792B, 119, true, 19450805, 19450709},  // the largest remainder
+      {0x82792B, 120, false, 0x82792B, 120},      // a true BDS of 120 octets
+      {0x82792B, 121, false, 0x82792B, 121},
+      {0x02792B, 16, false, 0x02792B, 16},  // top bit clear: the length as it stands
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("stored BDS length " + std::to_string(c.stored_bds));
+    EXPECT_EQ(large_record_coded(c.stated, c.stored_bds), c.coded);
+    EXPECT_EQ(true_record_length(c.stated, c.stored_bds), c.record);
+    EXPECT_EQ(true_bds_length(c.stated, c.stored_bds, 92), c.bds);
+  }
+}
+
+}  // namespace
+}  // namespace dovix::test

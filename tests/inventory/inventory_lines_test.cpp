@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "decode/bitmap/bitmap.h"
+#include "grib/fields/bms_fields.h"
 #include "inventory/listing_fixture.h"
 #include "support/grib_builder.h"
 
@@ -25,6 +27,11 @@ struct Lines {
 Lines lines_of(const GribRecord& record, const GridSize& grid, std::int64_t number = 1,
                std::int64_t position = 0) {
   const test::BufferedRecord split(record);
+  // The grid size hands on the present points it counted.
+  GridSize counted = grid;
+  const RecordSections& s = split.sections;
+  counted.present =
+      grid.nxny - (s.bms ? missing_points(bms_bits(s.bms), grid.nxny, s.record_end) : 0);
   Lines l;
   l.regular = test::captured([&](std::FILE* out) {
     print_inventory_line(out, split.sections, number, position, inventory_regular);
@@ -33,7 +40,7 @@ Lines lines_of(const GribRecord& record, const GridSize& grid, std::int64_t numb
     print_inventory_line(out, split.sections, number, position, inventory_short);
   });
   l.verbose = test::captured(
-      [&](std::FILE* out) { print_verbose_lines(out, split.sections, number, position, grid); });
+      [&](std::FILE* out) { print_verbose_lines(out, split.sections, number, position, counted); });
   return l;
 }
 

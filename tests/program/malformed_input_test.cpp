@@ -44,6 +44,15 @@ std::string grid_report(int held, long long points, int len, int unused, int bit
   return s;
 }
 
+// The report of an input in which no record was found, with its hint line.
+std::string no_record(const std::string& hint) {
+  return "no GRIB edition 1 record found\n" + hint;
+}
+
+bool finds_no_record(const std::string& err) {
+  return err.find("no GRIB edition 1 record found\n") != std::string::npos;
+}
+
 struct Case {
   std::string name;
   Octets file;
@@ -76,8 +85,26 @@ std::vector<Case> cases() {
   const Octets good = base().bytes();
   const std::string listed = "1:0:d=96031800:TMP:sfc:anl:NAve=0\n";
   std::vector<Case> c;
-  c.push_back({"cut in the indicator section", prefix(good, 20), "", 0, "", std::nullopt});
-  c.push_back({"36 octets: no record start", prefix(good, 36), "", 0, "", std::nullopt});
+  const std::string no_whole_record =
+      no_record("  it begins with \"GRIB\" but holds no whole record\n");
+  c.push_back(
+      {"cut in the indicator section", prefix(good, 20), no_whole_record, 8, "", std::nullopt});
+  c.push_back(
+      {"36 octets: no record start", prefix(good, 36), no_whole_record, 8, "", std::nullopt});
+  for (const int edition : {0, 3, 255}) {
+    Octets other = good;
+    other[7] = static_cast<std::uint8_t>(edition);
+    c.push_back({"\"GRIB\" of edition " + std::to_string(edition), other, no_whole_record, 8, "",
+                 std::nullopt});
+  }
+  // GRIB edition 2: "GRIB", 2 reserved octets, the discipline, 2, then an 8-octet length.
+  const Octets edition2 = {'G', 'R', 'I', 'B', 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 20};
+  c.push_back({"GRIB2 header cut short", prefix(edition2, 11),
+               no_record("  it holds 1 GRIB edition 2 message(s), the first at byte 0: dovix reads "
+                         "edition 1 only\n"),
+               8, "", std::nullopt});
+  c.push_back({"gzip header on a GRIB record", concat({{0x1f, 0x8b, 0x08, 0x00}, good}), "", 0,
+               "1:4:d=96031800:TMP:sfc:anl:NAve=0\n", std::nullopt});
   c.push_back(
       {"cut after 37 octets", prefix(good, 37), end_report(" 0  0  0  0"), 8, "", std::nullopt});
   c.push_back({"cut in the GDS", prefix(good, 50), end_report(" 0  0  0  0"), 8, "", std::nullopt});
@@ -167,16 +194,24 @@ std::vector<Case> cases() {
   c.push_back({"nx 0", r.bytes(), grid_report(12, 0, 29, 0, 12), 15, listed,
                "  min/max data 3.40282e+38 -3.40282e+38  num bits 12  BDS_Ref 0  DecScale 0 "
                "BinScale 0\n"});
-  // A quasi-regular grid (nx or ny 65535) whose PL list, from GDS octet 33, cannot fit in
-  // the 32 octets of the GDS.
+  // A quasi-regular grid (nx or ny 65535) whose PL list, from GDS octet 33, is cut by the
+  // end of the GDS (34 octets: one row of the 3 the list needs).
   const std::string past_gds =
       "record 1: the PL list of the quasi-regular grid runs past the GDS\n";
   r = base();
   r.gds = latlon_gds(65535, 3);
+  r.gds->resize(34);
   c.push_back({"nx 65535: PL list past the GDS", r.bytes(), past_gds, 8, "", std::nullopt});
   r = base();
   r.gds = latlon_gds(4, 65535);
+  r.gds->resize(34);
   c.push_back({"ny 65535: PL list past the GDS", r.bytes(), past_gds, 8, "", std::nullopt});
+  // A GDS of 32 octets holds no PL list: 65535 columns of 3 rows are a regular grid, which
+  // the 12 values of the BDS do not fill.
+  r = base();
+  r.gds = latlon_gds(65535, 3);
+  c.push_back({"nx 65535 without a PL list", r.bytes(), grid_report(12, 196605, 29, 0, 12), 15,
+               listed, std::nullopt});
 
   r = base();
   r.gds = quasi_regular_gds(latlon_gds(0, 0), {0, 0, 0});
@@ -274,8 +309,11 @@ std::vector<Case> cases() {
   // The search.
   Octets other = good;
   other[7] = 2;
-  c.push_back({"edition 2 then edition 1", concat({other, good}), "", 0,
-               "1:101:d=96031800:TMP:sfc:anl:NAve=0\n", std::nullopt});
+  // The edition 2 "message" is passed over and reported after the listing.
+  c.push_back({"edition 2 then edition 1", concat({other, good}),
+               "skipped 1 GRIB edition 2 message(s), the first at byte 0: dovix reads edition 1 "
+               "only\n",
+               8, "1:101:d=96031800:TMP:sfc:anl:NAve=0\n", std::nullopt});
   c.push_back({"GRIB across the window overlap", concat({junk(1022), good}), "", 0,
                "1:1022:d=96031800:TMP:sfc:anl:NAve=0\n", std::nullopt});
   return c;
@@ -311,7 +349,7 @@ TEST(MalformedInput, EachCaseGetsItsMessageAndStatus) {
     }
 
     const ProgramResult t = run_dovix({path, "-d", "1", "-text", "-o", dir.file("d")});
-    const bool found = c.status != 0 || !s.out.empty();
+    const bool found = !finds_no_record(c.err) && (c.status != 0 || !s.out.empty());
     if (c.values_status) {
       EXPECT_EQ(t.err, v.err);
       EXPECT_EQ(t.status, values_status);
@@ -351,7 +389,8 @@ TEST(MalformedInput, EveryThreadCountEndsAtTheSameRecord) {
       const ProgramResult sequential = run_dovix(args, list, dir.path());
       const Octets sequential_dump = read_file(dir.file("d"));
       // (The list's entry for the case finds no record where the case has none.)
-      if (mode[0] == "-V") {
+      // (After the sound records a case without a record has no report of its own.)
+      if (mode[0] == "-V" && !finds_no_record(c.err)) {
         EXPECT_EQ(sequential.status, c.values_status.value_or(c.status));
       }
       for (const char* threads : {"2", "3", "8"}) {

@@ -10,6 +10,7 @@
 #include "support/grib_builder.h"
 #include "support/packing_builder.h"
 #include "support/run_program.h"
+#include "support/second_order_builder.h"
 
 namespace dovix::test {
 namespace {
@@ -119,6 +120,35 @@ TEST(PackingsProgram, RefusalOutranksAnEarlierGridReport) {
             "record 2: values not decoded: matrix of values\n");
   const ProgramResult s = run_dovix({path, "-s"});
   EXPECT_EQ(s.status, 15);
+}
+
+}  // namespace
+}  // namespace dovix::test
+
+namespace dovix::test {
+namespace {
+
+// The grid check counts the groups of general extended packing with BDS octet 21 (ECMWF's
+// high part): 70,000 groups of one value each on a 700 x 100 grid list with no report; a
+// count from octets 17-18 alone (4464 groups) would be reported as a disagreement.
+TEST(PackingsProgram, GridCheckCountsMoreThan65535Groups) {
+  std::vector<SoGroup> groups;
+  for (int g = 0; g < 70000; ++g) groups.push_back({static_cast<std::uint64_t>(g % 251), 0, {0}});
+  GribRecord r;
+  r.gds = latlon_gds(700, 100);
+  r.bds =
+      general_extended_bds(groups, {.first_order_width = 8}, {.width_width = 0, .length_width = 1});
+  ASSERT_EQ(r.bds[20], 1);
+  TempDir dir;
+  const std::string path = dir.file("f.grb");
+  write_file(path, r.bytes());
+  for (const char* mode : {"-s", "-V"}) {
+    SCOPED_TRACE(mode);
+    const ProgramResult run = run_dovix({path, mode});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.find("two values of nxny"), std::string::npos) << run.out;
+  }
 }
 
 }  // namespace

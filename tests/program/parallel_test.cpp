@@ -174,6 +174,7 @@ std::vector<BadRecord> bad_records() {
   c.push_back({"missing end section", r.bytes(), ""});
   r = sample_record();
   r.gds = latlon_gds(65535, 3);
+  r.gds->resize(34);  // the list of 3 rows cut after the first
   c.push_back({"PL list past the GDS", r.bytes(),
                "record 41: the PL list of the quasi-regular grid runs past the GDS\n"});
   // Found by the reader stage: its length is refused before the record is read.

@@ -89,6 +89,50 @@ TEST(QuasiRegular, ListingsKeepTheGdsAndDumpsHoldThePoints) {
   EXPECT_EQ(Octets(ieee.end() - 8, ieee.end() - 4), (Octets{0x41, 0xA8, 0, 0}));      // 21.0
 }
 
+// Only a GDS with a PL list is quasi-regular: 65535 columns (or rows) in a GDS of the
+// fixed 32 octets that names no list (octet 5 = 255) are a regular grid of 65535 points.
+TEST(QuasiRegular, SixtyFiveThousandColumnsWithoutAListAreARegularGrid) {
+  TempDir dir;
+  const std::string path = dir.file("f.grb");
+  std::vector<std::uint64_t> ints;
+  std::vector<float> values;
+  for (int i = 0; i < 65535; ++i) {
+    ints.push_back(static_cast<std::uint64_t>(i % 251));
+    values.push_back(static_cast<float>(i % 251));
+  }
+  for (const bool columns : {true, false}) {
+    SCOPED_TRACE(columns ? "65535 x 1" : "1 x 65535");
+    const int nx = columns ? 65535 : 1, ny = columns ? 1 : 65535;
+    GribRecord r;
+    r.gds = latlon_gds(nx, ny);
+    put_u8(*r.gds, 5, 255);
+    ASSERT_EQ(r.gds->size(), 32u);
+    r.bds = make_bds(ints, {.bits_per_value = 8});
+    write_file(path, r.bytes());
+    const std::string size = std::to_string(nx) + " x " + std::to_string(ny);
+
+    ProgramResult p = run_dovix({path, "-V"});
+    EXPECT_EQ(p.err, "");
+    EXPECT_EQ(p.status, 0);
+    EXPECT_NE(
+        p.out.find("  nx " + std::to_string(nx) + " ny " + std::to_string(ny) + " GDS grid 0"),
+        std::string::npos)
+        << p.out;
+    EXPECT_NE(p.out.find("nxny 65535\n"), std::string::npos) << p.out;
+    EXPECT_NE(p.out.find("(" + size + ")"), std::string::npos) << p.out;
+    EXPECT_EQ(p.out.find("quasi-regular"), std::string::npos) << p.out;
+    EXPECT_NE(p.out.find("  min/max data 0 250  num bits 8"), std::string::npos) << p.out;
+    p = run_dovix({path});
+    EXPECT_EQ(p.status, 0);
+    EXPECT_EQ(p.err, "");
+
+    p = run_dovix({path, "-d", "1", "-M", "-o", dir.file("m")});
+    EXPECT_EQ(p.status, 0);
+    EXPECT_EQ(read_file(dir.file("m")), concat({le32(65535 * 4), le32(nx), le32(ny),
+                                                native_floats(values), le32(65535 * 4)}));
+  }
+}
+
 TEST(QuasiRegular, TheBitmapHasOneBitPerPoint) {
   TempDir dir;
   const std::string path = dir.file("f.grb");

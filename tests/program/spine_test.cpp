@@ -52,13 +52,31 @@ TEST(Program, CommandLinesWithoutAFileOrAValueGiveTheUsage) {
                                                {"f.grb", "-d"},
                                                {"f.grb", "-o"},
                                                {"f.grb", "-p"},
-                                               {"f.grb", "-j"},
-                                               {"f.grb", "-j", "-1"}}) {
+                                               {"f.grb", "-j"}}) {
     SCOPED_TRACE(testing::PrintToString(args));
     const ProgramResult r = run_dovix(args);
     EXPECT_EQ(r.err, kUsage);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.status, 8);
+  }
+}
+
+// A thread count is digits alone, 0 to 256; anything else is refused before the file is
+// opened (it need not exist), naming the value.
+TEST(Program, ThreadCountsOutsideTheRangeAreRefused) {
+  for (const char* value :
+       {"abc", "-1", "257", "1000", "4x", "", " 4", "+4", "99999999999999999999"}) {
+    SCOPED_TRACE(value);
+    const ProgramResult r = run_dovix({"missing.grb", "-V", "-j", value});
+    EXPECT_EQ(r.err, std::string("-j ") + value + ": not a thread count from 0 to 256\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.status, 8);
+  }
+  ThreeRecords f;
+  for (const char* value : {"0", "256", "007"}) {
+    SCOPED_TRACE(value);
+    const ProgramResult r = run_dovix({f.path, "-V", "-j", value});
+    EXPECT_EQ(r.status, 0) << r.err;
   }
 }
 
@@ -112,20 +130,6 @@ TEST(Program, PositionsOfEveryRecord) {
   EXPECT_EQ(r.out, all);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(read_file(f.dump), Octets{});
-}
-
-TEST(Program, FilesWithoutRecordsListNothing) {
-  TempDir dir;
-  write_file(dir.file("empty"), {});
-  write_file(dir.file("junk"), junk(5000));
-  for (const char* name : {"empty", "junk"}) {
-    for (const char* option : {"-ppos", "-s"}) {
-      const ProgramResult r = run_dovix({dir.file(name), option});
-      EXPECT_EQ(r.out, "");
-      EXPECT_EQ(r.err, "");
-      EXPECT_EQ(r.status, 0);
-    }
-  }
 }
 
 TEST(Program, GribCopyBySelection) {
@@ -270,18 +274,6 @@ TEST(Program, RecordOfTotalLengthZeroStopsTheRun) {
   EXPECT_EQ(r.status, 8);
 }
 
-TEST(Program, ScanEndsQuietlyWhereTheSearchCannotReach) {
-  TempDir dir;
-  const Octets rec = sample_record().bytes();
-  write_file(dir.file("near.grb"), concat({rec, junk(2963), rec}));
-  write_file(dir.file("far.grb"), concat({rec, junk(2964), rec}));
-  EXPECT_EQ(run_dovix({dir.file("near.grb"), "-ppos"}).out,
-            "0\n" + std::to_string(rec.size() + 2963) + "\n");
-  const ProgramResult far = run_dovix({dir.file("far.grb"), "-ppos"});
-  EXPECT_EQ(far.out, "0\n");
-  EXPECT_EQ(far.status, 0);
-}
-
 TEST(Program, FullDiskIsReportedNotSuccess) {
   ThreeRecords f;
   const ProgramResult r = run_dovix({f.path, "-d", "1", "-grib", "-o", "/dev/full"});
@@ -307,8 +299,12 @@ TEST(Program, PositionsBeyondFourGibibytes) {
   ProgramResult r = run_dovix({path, "-ppos", "-p", std::to_string(p2 - 1000)});
   EXPECT_EQ(r.out, std::to_string(p2) + "\n" + std::to_string(p3) + "\n");
   EXPECT_EQ(r.status, 0);
-  r = run_dovix({path, "-ppos", "-p", std::to_string(p1 - 2963)});
-  EXPECT_EQ(r.out, std::to_string(p1) + "\n");
+  // The search goes through the 2 GiB of zeros before the first record and the 2 GiB
+  // between the first two.
+  r = run_dovix({path, "-ppos"});
+  EXPECT_EQ(r.out,
+            std::to_string(p1) + "\n" + std::to_string(p2) + "\n" + std::to_string(p3) + "\n");
+  EXPECT_EQ(r.status, 0);
 
   const std::string dump = dir.file("d");
   r = run_dovix({path, "-i", "-grib", "-o", dump},

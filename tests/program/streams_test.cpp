@@ -143,7 +143,7 @@ TEST(Streams, EveryListingAndDumpIsTheFilesThroughAPipeAndAFifo) {
       {{"-d", "10"}, 8},
       {{"-p", "99999999"}, 8},
       {{"-p", "-4"}, 8},
-      {{"-p", "40"}, 8},
+      {{"-p", "40"}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));

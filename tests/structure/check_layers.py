@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""The layers of src/: the decoder folders never include the driver, and no two source
+"""The layers of src/: the decoder folders never include the driver, identity/ includes only
+grib/, decode/ and itself, and no two source
 files (a header and its .cpp taken as one module) include each other, even through others."""
 import pathlib
 import re
 import sys
 
 src = pathlib.Path(sys.argv[1])
-lower = ("grib", "decode", "inventory", "dump")
+lower = ("grib", "decode", "identity", "inventory", "dump")
 include = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 graph = {}
 problems = []
@@ -17,6 +18,9 @@ for path in sorted(src.rglob("*")):
     module = rel.rsplit(".", 1)[0]
     for target in include.findall(path.read_text()):
         if rel.split("/")[0] in lower and target.startswith("driver/"):
+            problems.append(f"{rel} includes {target}")
+        # The record identity sits below the listings and the dumps.
+        if rel.startswith("identity/") and target.split("/")[0] not in ("grib", "decode", "identity"):
             problems.append(f"{rel} includes {target}")
         dep = target.rsplit(".", 1)[0]
         if dep != module:

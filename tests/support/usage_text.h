@@ -20,6 +20,8 @@ inline std::string usage_text(const std::string& program) {
          "  -ppos print byte positions of grib headers as ascii stream\n"
          "  -V  even more verbose\n"
          "  -s  short inventory\n"
+         "  -json  one JSON object of ecCodes keys a record (JSON Lines)\n"
+         "  -names shortName from the record's own table in the listings\n"
          "      (default) regular inventory\n\n"
          "  -d [record number]  dump record number\n"
          "  -p [byte position]  dump record at position\n"

@@ -2,20 +2,12 @@
 
 // Bit fields of a span of octets, most significant bit first, never read past the span.
 
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <span>
 
-namespace dovix {
+#include "decode/bits/big_endian.h"
 
-// Eight octets from `p` as one big-endian number; the host's order does not matter.
-inline std::uint64_t load_be64(const unsigned char* p) {
-  std::uint64_t x;
-  std::memcpy(&x, p, sizeof x);
-  if constexpr (std::endian::native == std::endian::little) x = __builtin_bswap64(x);
-  return x;
-}
+namespace dovix {
 
 // The unsigned field of `width` bits (0 to 64) at bit `position` of `octets`, read an octet
 // at a time: only the octets the field covers are touched.

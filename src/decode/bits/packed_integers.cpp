@@ -1,21 +1,13 @@
 #include "decode/bits/packed_integers.h"
 
 #include <array>
-#include <bit>
-#include <cstring>
 #include <utility>
+
+#include "decode/bits/big_endian.h"
 
 namespace dovix {
 
 namespace {
-
-// Eight octets from `p` as one big-endian number; the host's order does not matter.
-inline std::uint64_t load_be64(const unsigned char* p) {
-  std::uint64_t x;
-  std::memcpy(&x, p, sizeof x);
-  if constexpr (std::endian::native == std::endian::little) x = __builtin_bswap64(x);
-  return x;
-}
 
 // With the width fixed at compile time, the octet and bit offsets of the eight integers
 // of a group are constants: each integer is one load, two shifts and a store.

@@ -61,15 +61,21 @@ QuasiRegularGrid quasi_regular_points(const RecordSections& sections, std::int64
     return sum;
   };
   const unsigned char* bitmap = sections.bms ? bms_bits(sections.bms) : nullptr;
-  auto agrees = [&](std::int64_t n) {
-    return coded + missing_points(bitmap, n, sections.record_end) == n;
-  };
+  auto missing = [&](std::int64_t n) { return missing_points(bitmap, n, sections.record_end); };
 
+  // Each count that is tried is counted once, and the chosen one's handed on.
   bool subarea = false;
   const int type = gds_grid_type(gds);
-  if (coded >= 0 && (type == grid_gaussian || type == rotated_gaussian_type) && !agrees(listed)) {
-    const std::int64_t n = points(true);
-    subarea = n != listed && agrees(n);
+  if (coded >= 0 && (type == grid_gaussian || type == rotated_gaussian_type)) {
+    grid.missing = missing(listed);
+    if (coded + grid.missing != listed) {
+      const std::int64_t n = points(true);
+      if (n != listed) {
+        const std::int64_t n_missing = missing(n);
+        subarea = coded + n_missing == n;
+        if (subarea) grid.missing = n_missing;
+      }
+    }
   }
 
   GridRows rows;

@@ -22,6 +22,9 @@ struct QuasiRegularGrid {
   std::int64_t points = 0;
   GridRows rows{};
   GridFault fault = GridFault::none;
+  // The points among `points` that the bitmap marks missing, where the choice of the
+  // count needed them (a Gaussian grid with a coded count); -1 when not counted.
+  std::int64_t missing = -1;
 };
 
 // Points of one row of a Gaussian sub-area whose PL list gives the `circle` points of the

@@ -3,10 +3,7 @@
 #include <cstdio>
 
 #include "decode/bitmap/bitmap.h"
-#include "decode/packing/coded_values.h"
 #include "decode/grid/grid_points.h"
-#include "decode/packing/packing.h"
-#include "decode/packing/spectral.h"
 #include "grib/fields/bds_fields.h"
 #include "grib/fields/bms_fields.h"
 #include "grib/fields/gds_fields.h"
@@ -24,12 +21,13 @@ std::int64_t at_least_zero(std::int64_t n) {
 
 }  // namespace
 
-GridSize grid_size(const RecordSections& sections, std::int64_t record_number, std::FILE* report) {
+GridSize grid_size(const RecordSections& sections, const CodedValues& values,
+                   std::int64_t record_number, std::FILE* report) {
   const unsigned char* bds = sections.bds;
   const unsigned char* bms = sections.bms;
   const int bits = bds_bits_per_value(bds);
   // The values of the record's packing; -1 when it gives no count (0 bits per value).
-  const std::int64_t coded = coded_value_count(sections);
+  const std::int64_t coded = values.count;
   GridSize grid;
   if (sections.gds) {
     grid.nx = gds_nx(sections.gds);
@@ -45,24 +43,25 @@ GridSize grid_size(const RecordSections& sections, std::int64_t record_number, s
     grid.ny = 1;
   }
   grid.nxny = grid.nx * grid.ny;
-  // Spherical harmonics have no grid: the values are the reals of the truncation.
-  const Packing packing = packing_of(bds);
-  if (packing == Packing::spectral_simple || packing == Packing::spectral_complex) {
-    const std::int64_t reals = spectral_coefficient_count(sections);
-    if (reals >= 0) grid.nxny = reals;
-  } else if (sections.gds && gds_quasi_regular(sections.gds)) {
+  std::int64_t missing = -1;  // the bitmap's count, unless the quasi-regular rule made it
+  if (values.no_grid) {
+    if (values.points >= 0) grid.nxny = values.points;
+  } else if (sections.gds && gds_quasi_regular(sections.gds, sections.gds_length)) {
     const QuasiRegularGrid quasi = quasi_regular_points(sections, coded);
     grid.quasi_regular = true;
     grid.nxny = quasi.points;
     grid.rows = quasi.rows;
     grid.fault = quasi.fault;
     if (grid.fault != GridFault::none) return grid;
+    missing = quasi.missing;
   }
 
+  if (missing < 0)
+    missing = bms ? missing_points(bms_bits(bms), grid.nxny, sections.record_end) : 0;
+  grid.present = grid.nxny - missing;
   // Without a count of its own (0 bits per value, a refused packing) there is no check.
   if (coded < 0) return grid;
-  std::int64_t held = coded;
-  if (bms) held += missing_points(bms_bits(bms), grid.nxny, sections.record_end);
+  const std::int64_t held = coded + missing;
   if (held != grid.nxny) {
     std::fprintf(report, "grib header at record %lld: two values of nxny %lld %lld\n",
                  static_cast<long long>(record_number), static_cast<long long>(held),

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "decode/grid/coded_count.h"
 #include "decode/grid/grid_points.h"
 #include "grib/record_read/record_sections.h"
 
@@ -17,6 +18,9 @@ struct GridSize {
   std::int64_t nxny = 0;
   bool disagrees = false;  // the point counts of the GDS/BMS and the BDS differ (reported)
   bool quasi_regular = false;
+  // The points that hold a value: nxny less those the bitmap marks missing (bits past the
+  // end of the record count as missing). Counted once here for the record's later users.
+  std::int64_t present = 0;
   GridRows rows{};  // quasi-regular grids only
   GridFault fault = GridFault::none;
 };
@@ -32,13 +36,14 @@ inline std::int64_t dump_ny(const GridSize& grid) {
 
 // Works out nx, ny and nxny: from the GDS (the sum of the PL list for a quasi-regular
 // grid, or of the rows of a Gaussian sub-area), else from the bitmap bits of the BMS (0 for a
-// predefined bitmap), else from the BDS value count (0 with 0 bits per value), ny 1 for
-// the last two. For spherical harmonics of a triangular truncation J, nxny is the
-// (J + 1)(J + 2) reals of the truncation (nx and ny stay J and K). On a disagreement of
-// nxny with the values the record's packing codes plus the points the BMS marks missing,
-// writes the two-line report to `report` (with `record_number`) and sets `disagrees`. A PL
-// list that gives no count sets `fault` and nothing is reported. Reads no bitmap bit past
-// sections.record_end and nothing past the GDS.
-GridSize grid_size(const RecordSections& sections, std::int64_t record_number, std::FILE* report);
+// predefined bitmap), else from the `coded` count of the record's packing (0 without one),
+// ny 1 for the last two. A packing without a grid (spherical harmonics) gives nxny itself
+// when it can (nx and ny stay those of the GDS). On a disagreement of nxny with the coded
+// values plus the points the BMS marks missing, writes the two-line report to `report`
+// (with `record_number`) and sets `disagrees`. A PL list that gives no count sets `fault`
+// and nothing is reported. Reads no bitmap bit past sections.record_end and nothing past
+// the GDS.
+GridSize grid_size(const RecordSections& sections, const CodedValues& coded,
+                   std::int64_t record_number, std::FILE* report);
 
 }  // namespace dovix

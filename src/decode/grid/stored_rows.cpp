@@ -9,7 +9,7 @@ StoredRows stored_rows(const RecordSections& sections) {
   StoredRows rows;
   const unsigned char* gds = sections.gds;
   if (!gds) return rows;
-  if (!gds_quasi_regular(gds)) {
+  if (!gds_quasi_regular(gds, sections.gds_length)) {
     const int nx = gds_nx(gds), ny = gds_ny(gds);
     const bool by_column = gds_scanning_mode(gds) & 0x20;
     rows.points.assign(static_cast<std::size_t>(by_column ? nx : ny), by_column ? ny : nx);

@@ -4,8 +4,9 @@
 #include <cstring>
 #include <limits>
 
-#include "decode/numbers/missing_value.h"
+#include "decode/bits/bit_span.h"
 #include "decode/bits/packed_integers.h"
+#include "decode/numbers/missing_value.h"
 #include "decode/numbers/scale_integers.h"
 
 namespace dovix {
@@ -19,22 +20,6 @@ constexpr std::int64_t run_length = 512;
 
 std::int64_t octets_before(const unsigned char* octets, const unsigned char* end) {
   return end > octets ? end - octets : 0;
-}
-
-// The `count` bits (at most 64) from bit `position` of `octets`, most significant first,
-// as an unsigned integer: the rest of the current octet, whole octets, then the top bits
-// of the last one.
-std::uint64_t take_bits(const unsigned char* octets, std::int64_t position, int count) {
-  std::uint64_t x = 0;
-  while (count > 0) {
-    const int used = static_cast<int>(position & 7);
-    const int n = std::min(count, 8 - used);
-    const unsigned octet = octets[position >> 3];
-    x = x << n | ((octet >> (8 - used - n)) & ((1u << n) - 1u));
-    position += n;
-    count -= n;
-  }
-  return x;
 }
 
 // The packed integers of one record as a sequence of values: the k-th packed integer
@@ -72,7 +57,9 @@ class PackedValues {
     }
     for (; done < count && k + done < held_; ++done) {
       const std::uint64_t x =
-          bits_ == 0 ? 0 : take_bits(packed_, (k + done) * static_cast<std::int64_t>(bits_), bits_);
+          bits_ == 0
+              ? 0
+              : read_bits_by_octet(packed_, (k + done) * static_cast<std::int64_t>(bits_), bits_);
       out[done] = static_cast<float>(reference_ + scale_ * static_cast<double>(x));
     }
     for (; done < count; ++done) out[done] = missing_value;

@@ -1,17 +1,19 @@
 #include "decode/packing/coded_values.h"
 
-#include "decode/bits/bit_reader.h"
+#include <span>
+
 #include "decode/packing/extended_header.h"
+#include "decode/packing/general_extended_header.h"
 #include "decode/packing/ieee_values.h"
 #include "decode/packing/packing.h"
 #include "decode/packing/spectral.h"
 #include "grib/fields/bds_fields.h"
+#include "grib/fields/second_order_fields.h"
 
 namespace dovix {
 
 namespace {
 
-constexpr int widest_field = 64;
 // Far above any grid, and far below the sum that could overflow.
 constexpr std::int64_t largest_sum = std::int64_t{1} << 48;
 
@@ -26,25 +28,14 @@ std::int64_t packed_count(const RecordSections& sections, std::int64_t first) {
 
 // General extended second order: the q leading values and the sum of the group lengths.
 std::int64_t general_extended_count(const RecordSections& sections) {
-  const unsigned char* bds = sections.bds;
-  const std::int64_t groups = bds_second_order_groups(bds);
-  const int width_bits = bds_group_width_bits(bds), length_bits = bds_group_length_bits(bds);
-  const int order = bds_extended_flags(bds) & 0x03;
-  const int spd_bits = order > 0 ? bds_spatial_difference_bits(bds) : 0;
-  if (width_bits > widest_field || length_bits > widest_field || spd_bits > widest_field) {
-    return -1;
-  }
-  BitReader reader(bds + (order > 0 ? 26 : 25), bds + sections.bds_length);
-  const std::int64_t skipped[] = {(order + 1) * std::int64_t{spd_bits}, groups * width_bits};
-  for (const std::int64_t bits : skipped) {
-    if (!reader.has(bits)) return -1;
-    reader.skip(bits);
-    reader.align();
-  }
-  if (!reader.has(groups * length_bits)) return -1;
-  std::int64_t sum = order;
-  for (std::int64_t g = 0; g < groups; ++g) {
-    const std::uint64_t length = reader.take(length_bits);
+  const BitSpan bits(
+      std::span<const unsigned char>(sections.bds, static_cast<std::size_t>(sections.bds_length)));
+  const GeneralExtendedHeader h = general_extended_header(bits);
+  // The lengths are the third block: the blocks before them and they must lie in the BDS.
+  if (!h.header_fits || !h.widths_fit || h.blocks_in_bds < 3) return -1;
+  std::int64_t sum = h.order;
+  for (std::int64_t g = 0; g < h.groups; ++g) {
+    const std::uint64_t length = bits.get(h.lengths + g * h.length_width, h.length_width);
     if (length > static_cast<std::uint64_t>(largest_sum)) return -1;
     sum += static_cast<std::int64_t>(length);
     if (sum > largest_sum) return -1;
@@ -52,11 +43,9 @@ std::int64_t general_extended_count(const RecordSections& sections) {
   return sum;
 }
 
-}  // namespace
-
-std::int64_t coded_value_count(const RecordSections& sections) {
+std::int64_t count_of(const RecordSections& sections, Packing packing) {
   const unsigned char* bds = sections.bds;
-  switch (packing_of(bds)) {
+  switch (packing) {
     case Packing::simple:
       return bds_bits_per_value(bds) == 0 ? -1 : bds_value_count(bds, sections.bds_length);
     case Packing::spectral_simple: {
@@ -69,7 +58,7 @@ std::int64_t coded_value_count(const RecordSections& sections) {
       return general_extended_count(sections);
     case Packing::second_order_constant_width:
     case Packing::second_order_general:
-      return bds_second_order_values(bds);
+      return second_order_value_count(bds);
     case Packing::ieee:
       return ieee_value_count(bds, sections.bds_length);
     case Packing::extended_simple:
@@ -81,6 +70,18 @@ std::int64_t coded_value_count(const RecordSections& sections) {
       return -1;
   }
   return -1;
+}
+
+}  // namespace
+
+CodedValues coded_values(const RecordSections& sections) {
+  const Packing packing = packing_of(sections.bds);
+  CodedValues coded;
+  coded.count = count_of(sections, packing);
+  // Spherical harmonics have no grid: the values are the reals of the truncation.
+  coded.no_grid = packing == Packing::spectral_simple || packing == Packing::spectral_complex;
+  if (coded.no_grid) coded.points = spectral_coefficient_count(sections);
+  return coded;
 }
 
 }  // namespace dovix

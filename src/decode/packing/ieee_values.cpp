@@ -2,10 +2,10 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <string>
 
+#include "decode/bits/big_endian.h"
 #include "grib/fields/bds_fields.h"
 
 namespace dovix {
@@ -17,22 +17,6 @@ static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<doubl
 int value_octets(const unsigned char* bds) {
   const int precision = bds_ieee_precision(bds);
   return precision == 1 ? 4 : precision == 2 ? 8 : 0;
-}
-
-// A big-endian number of T's size at `p`: one load and a byte swap, which the compiler
-// vectorises in the loops below.
-template <class T>
-T big_endian(const unsigned char* p) {
-  T x;
-  std::memcpy(&x, p, sizeof x);
-  if constexpr (std::endian::native == std::endian::little) {
-    if constexpr (sizeof x == 4) {
-      x = __builtin_bswap32(x);
-    } else {
-      x = __builtin_bswap64(x);
-    }
-  }
-  return x;
 }
 
 }  // namespace
@@ -53,11 +37,11 @@ DecodeOutcome unpack_ieee_values(const RecordSections& sections, float* coded, s
   const unsigned char* p = bds + 12;
   if (octets == 4) {
     for (std::int64_t i = 0; i < count; ++i, p += 4) {
-      coded[i] = std::bit_cast<float>(big_endian<std::uint32_t>(p));
+      coded[i] = std::bit_cast<float>(load_big_endian<std::uint32_t>(p));
     }
   } else {
     for (std::int64_t i = 0; i < count; ++i, p += 8) {
-      coded[i] = static_cast<float>(std::bit_cast<double>(big_endian<std::uint64_t>(p)));
+      coded[i] = static_cast<float>(std::bit_cast<double>(load_big_endian<std::uint64_t>(p)));
     }
   }
   return {};

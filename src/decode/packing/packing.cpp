@@ -1,68 +1,63 @@
 #include "decode/packing/packing.h"
 
+#include <iterator>
+
 #include "grib/fields/bds_fields.h"
 
 namespace dovix {
 
+namespace {
+
+// One row of the classification: the row matches when BDS octet 4 & octet4_mask equals
+// octet4 and octet 14 & octet14_mask equals octet14. The rows are tried in order and the
+// first that matches wins. Second-order rows read octet 14 whatever 0x10 of octet 4 says
+// (ECMWF writes 0x40 and 0x44); "original values were integers" (0x20) counts only beside
+// 0x10 alone, where it means IEEE values.
+struct PackingRow {
+  unsigned octet4_mask, octet4;
+  unsigned octet14_mask, octet14;
+  Packing packing;
+  const char* name;
+};
+
+constexpr PackingRow packing_table[] = {
+    {0x90, 0x90, 0x00, 0x00, Packing::refused_spectral_extended,
+     "spherical harmonics with extended flags"},
+    {0xC0, 0x80, 0x00, 0x00, Packing::spectral_simple, "spherical harmonics, simple packing"},
+    {0xC0, 0xC0, 0x00, 0x00, Packing::spectral_complex, "spherical harmonics, complex packing"},
+    {0xC0, 0x40, 0x40, 0x40, Packing::refused_matrix, "matrix of values"},
+    {0xC0, 0x40, 0x38, 0x18, Packing::second_order_general_extended,
+     "second-order packing, general extended"},
+    {0xC0, 0x40, 0x08, 0x08, Packing::refused_second_order_flags,
+     "second-order packing of unknown flags"},
+    {0xC0, 0x40, 0x30, 0x10, Packing::second_order_row_by_row, "second-order packing, row by row"},
+    {0xC0, 0x40, 0x30, 0x20, Packing::second_order_constant_width,
+     "second-order packing, constant width"},
+    {0xC0, 0x40, 0x30, 0x30, Packing::second_order_general, "second-order packing, general"},
+    {0xC0, 0x40, 0x00, 0x00, Packing::refused_second_order_flags,
+     "second-order packing of unknown flags"},
+    {0xF0, 0x30, 0x00, 0x00, Packing::ieee, "IEEE values"},
+    {0xF0, 0x10, 0x40, 0x40, Packing::refused_matrix, "matrix of values"},
+    {0xF0, 0x10, 0x00, 0x00, Packing::extended_simple, "simple packing, extended header"},
+    {0x00, 0x00, 0x00, 0x00, Packing::simple, "simple packing"},
+};
+
+}  // namespace
+
 Packing packing_of(const unsigned char* bds) {
   const unsigned flags = bds_flags(bds);
-  const unsigned extended = static_cast<unsigned>(bds_extended_flags(bds));
-  const bool harmonics = flags & 0x80u;
-  const bool second = flags & 0x40u;
-  const bool ieee_bit = flags & 0x20u;
-  const bool extended_bit = flags & 0x10u;
-  if (harmonics) {
-    if (extended_bit) return Packing::refused_spectral_extended;
-    return second ? Packing::spectral_complex : Packing::spectral_simple;
-  }
-  if (second) {
-    // Octet 14 holds the extended flags of second-order packing even when 0x10 of octet 4
-    // is clear (ECMWF writes 0x40 and 0x44).
-    if (extended & 0x40u) return Packing::refused_matrix;
-    const bool secondary_bitmap = extended & 0x20u;
-    const bool widths = extended & 0x10u;
-    if (extended & 0x08u) {
-      return widths && !secondary_bitmap ? Packing::second_order_general_extended
-                                         : Packing::refused_second_order_flags;
+  const auto extended = static_cast<unsigned>(bds_extended_flags(bds));
+  for (const PackingRow& row : packing_table) {
+    if ((flags & row.octet4_mask) == row.octet4 && (extended & row.octet14_mask) == row.octet14) {
+      return row.packing;
     }
-    if (widths && !secondary_bitmap) return Packing::second_order_row_by_row;
-    if (!widths && secondary_bitmap) return Packing::second_order_constant_width;
-    if (widths && secondary_bitmap) return Packing::second_order_general;
-    return Packing::refused_second_order_flags;
   }
-  if (extended_bit) {
-    if (ieee_bit) return Packing::ieee;
-    return (extended & 0x40u) ? Packing::refused_matrix : Packing::extended_simple;
-  }
-  return Packing::simple;
+  return Packing::simple;  // the last row matches every BDS
 }
 
 const char* packing_name(Packing packing) {
-  switch (packing) {
-    case Packing::simple:
-      return "simple packing";
-    case Packing::spectral_simple:
-      return "spherical harmonics, simple packing";
-    case Packing::spectral_complex:
-      return "spherical harmonics, complex packing";
-    case Packing::second_order_general_extended:
-      return "second-order packing, general extended";
-    case Packing::second_order_row_by_row:
-      return "second-order packing, row by row";
-    case Packing::second_order_constant_width:
-      return "second-order packing, constant width";
-    case Packing::second_order_general:
-      return "second-order packing, general";
-    case Packing::ieee:
-      return "IEEE values";
-    case Packing::extended_simple:
-      return "simple packing, extended header";
-    case Packing::refused_spectral_extended:
-      return "spherical harmonics with extended flags";
-    case Packing::refused_matrix:
-      return "matrix of values";
-    case Packing::refused_second_order_flags:
-      return "second-order packing of unknown flags";
+  for (const PackingRow& row : packing_table) {
+    if (row.packing == packing) return row.name;
   }
   return "unknown packing";
 }
@@ -70,13 +65,6 @@ const char* packing_name(Packing packing) {
 bool packing_is_decoded(Packing packing) {
   return packing != Packing::refused_spectral_extended && packing != Packing::refused_matrix &&
          packing != Packing::refused_second_order_flags;
-}
-
-bool packing_is_second_order(Packing packing) {
-  return packing == Packing::second_order_general_extended ||
-         packing == Packing::second_order_row_by_row ||
-         packing == Packing::second_order_constant_width ||
-         packing == Packing::second_order_general;
 }
 
 }  // namespace dovix

@@ -3,7 +3,9 @@
 namespace dovix {
 
 // How a BDS holds its values, from the flags of BDS octet 4 and, for the second-order
-// and extended-header rows, the extended flags of BDS octet 14.
+// and extended-header rows, the extended flags of BDS octet 14. A new packing is a row
+// here, a row of the classification table (packing.cpp), a row in the switch of the
+// value count (coded_values.cpp) and of the decoding (unpack.cpp), and its own decoder.
 enum class Packing {
   simple,                         // simple grid-point packing
   spectral_simple,                // spherical harmonics, simple
@@ -28,7 +30,5 @@ const char* packing_name(Packing packing);
 
 // Packings whose values are decoded (the refused ones are not).
 bool packing_is_decoded(Packing packing);
-
-bool packing_is_second_order(Packing packing);
 
 }  // namespace dovix

@@ -3,6 +3,8 @@
 #include <numeric>
 
 #include "decode/bits/bit_span.h"
+#include "decode/packing/general_extended_header.h"
+#include "decode/packing/packing.h"
 #include "decode/packing/second_order_groups.h"
 #include "decode/packing/spatial_differencing.h"
 #include "grib/fields/second_order_fields.h"
@@ -67,31 +69,22 @@ std::string secondary_bitmap_lengths(const BitSpan& bits, std::int64_t position,
 }
 
 SecondOrderResult general_extended(const BitSpan& bits, std::int64_t expected, IntegerSink& sink) {
-  const unsigned char* bds = bits.octets();
-  const int q = second_order_spd_order(bds);
-  const std::int64_t header = q > 0 ? 26 : 25;
-  if (bits.bits() < header * 8) return failure("second-order header past the BDS");
-  const std::int64_t groups = second_order_group_count(bds);
-  const int w1 = second_order_first_order_width(bds);
-  const int ww = general_extended_width_width(bds);
-  const int wl = general_extended_length_width(bds);
-  const int ws = q > 0 ? general_extended_spd_width(bds) : 0;
-  if (too_wide(w1) || too_wide(ww) || too_wide(wl) || too_wide(ws)) {
+  const GeneralExtendedHeader h = general_extended_header(bits);
+  if (!h.header_fits) return failure("second-order header past the BDS");
+  const int q = h.order;
+  const std::int64_t groups = h.groups;
+  const int w1 = h.first_order_width, ww = h.width_width, wl = h.length_width, ws = h.spd_width;
+  // The widths are tested here as well as by the parser: the compiler then knows their
+  // range in the loops below.
+  if (too_wide(w1) || too_wide(ww) || too_wide(wl) || too_wide(ws) || !h.widths_fit) {
     return failure("a second-order field width over 64 bits");
   }
   if (expected < q) return failure(count_problem(q, expected));
   // Each group holds a value at least: more groups would only cost time.
   if (groups > expected - q) return failure("more groups than values");
-
-  std::int64_t position = header * 8;
-  const std::int64_t spd = position;
-  if (!take_block(bits, position, q + 1, ws)) return failure("spatial differencing past the BDS");
-  const std::int64_t widths = position;
-  if (!take_block(bits, position, groups, ww)) return failure("group widths past the BDS");
-  const std::int64_t lengths = position;
-  if (!take_block(bits, position, groups, wl)) return failure("group lengths past the BDS");
-  const std::int64_t firsts = position;
-  if (!take_block(bits, position, groups, w1)) return failure("first-order values past the BDS");
+  if (h.blocks_in_bds < 4) return failure(general_extended_missing_block(h.blocks_in_bds));
+  const std::int64_t spd = h.spd, widths = h.widths, lengths = h.lengths, firsts = h.firsts;
+  const std::int64_t position = h.data;
 
   const auto group = [&](std::int64_t g) {
     return SecondOrderGroup{bits.get(firsts + g * w1, w1), bits.get(widths + g * ww, ww),
@@ -197,52 +190,26 @@ SecondOrderResult secondary_bitmap_variant(const BitSpan& bits, bool constant,
 SecondOrderResult decode_variant(std::span<const unsigned char> bds,
                                  std::span<const std::int64_t> row_lengths,
                                  std::int64_t expected_count, IntegerSink& sink) {
-  const SecondOrderVariant variant = second_order_variant(bds);
-  if (variant == SecondOrderVariant::refused) return failure("a second-order variant not decoded");
+  // Octet 14 names the variant: a BDS without it names none.
+  const Packing packing =
+      bds.size() < 14 ? Packing::refused_second_order_flags : packing_of(bds.data());
+  const bool extended = packing == Packing::second_order_general_extended;
+  const bool rows = packing == Packing::second_order_row_by_row;
+  const bool constant = packing == Packing::second_order_constant_width;
+  if (!extended && !rows && !constant && packing != Packing::second_order_general) {
+    return failure("a second-order variant not decoded");
+  }
   if (static_cast<std::int64_t>(bds.size()) < second_order_common_header) {
     return failure("second-order header past the BDS");
   }
   if (expected_count < 0) return failure(count_problem(0, expected_count));
   const BitSpan bits(bds);
-  switch (variant) {
-    case SecondOrderVariant::general_extended:
-      return general_extended(bits, expected_count, sink);
-    case SecondOrderVariant::row_by_row:
-      return row_by_row(bits, row_lengths, expected_count, sink);
-    case SecondOrderVariant::constant_width:
-    case SecondOrderVariant::general:
-      return secondary_bitmap_variant(bits, variant == SecondOrderVariant::constant_width,
-                                      expected_count, sink);
-    case SecondOrderVariant::refused:
-      break;
-  }
-  return failure("a second-order variant not decoded");
+  if (extended) return general_extended(bits, expected_count, sink);
+  if (rows) return row_by_row(bits, row_lengths, expected_count, sink);
+  return secondary_bitmap_variant(bits, constant, expected_count, sink);
 }
 
 }  // namespace
-
-SecondOrderVariant second_order_variant(std::span<const unsigned char> bds) {
-  if (bds.size() < 14) return SecondOrderVariant::refused;
-  const int flags = second_order_flags(bds.data());
-  const bool secondary_bitmap = flags & 0x20;
-  const bool different_widths = flags & 0x10;
-  if (flags & 0x40) return SecondOrderVariant::refused;  // a matrix of values
-  if (flags & 0x08) {
-    return different_widths && !secondary_bitmap ? SecondOrderVariant::general_extended
-                                                 : SecondOrderVariant::refused;
-  }
-  if (different_widths) {
-    return secondary_bitmap ? SecondOrderVariant::general : SecondOrderVariant::row_by_row;
-  }
-  return secondary_bitmap ? SecondOrderVariant::constant_width : SecondOrderVariant::refused;
-}
-
-bool second_order_boustrophedonic(std::span<const unsigned char> bds) {
-  // ecCodes ignores the flag for row by row packing, whose groups are the rows.
-  const SecondOrderVariant variant = second_order_variant(bds);
-  return variant != SecondOrderVariant::refused && variant != SecondOrderVariant::row_by_row &&
-         (second_order_flags(bds.data()) & 0x04) != 0;
-}
 
 SecondOrderResult second_order_integers(std::span<const unsigned char> bds,
                                         std::span<const std::int64_t> row_lengths,

@@ -18,15 +18,6 @@ struct SecondOrderResult {
   std::string problem;
 };
 
-// The variant from BDS octet 14; `refused` for a matrix of values, general extended
-// packing with a secondary bitmap or without different widths, and neither 0x10 nor 0x20.
-// A BDS too short to hold octet 14 is `refused` too.
-enum class SecondOrderVariant { row_by_row, constant_width, general, general_extended, refused };
-SecondOrderVariant second_order_variant(std::span<const unsigned char> bds);
-
-// Boustrophedonic ordering (BDS octet 14 has 0x04).
-bool second_order_boustrophedonic(std::span<const unsigned char> bds);
-
 // Decodes the coded integers X of the BDS (spatial differencing undone) and hands them to
 // `sink` in order, in blocks, when the record is sound. Only the octets of the span are
 // read, whatever the stored BDS length claims, and every count and width is checked
@@ -44,9 +35,5 @@ SecondOrderResult second_order_integers(std::span<const unsigned char> bds,
                                         std::span<const std::int64_t> row_lengths,
                                         std::int64_t expected_count,
                                         std::vector<std::int64_t>& integers);
-
-// Boustrophedonic ordering: reverses every odd row (0-based) of the expanded grid values in
-// place, missing points included.
-void reverse_odd_rows(float* values, std::int64_t row_length, std::int64_t rows);
 
 }  // namespace dovix

@@ -4,31 +4,22 @@
 #include <string>
 #include <vector>
 
-#include "decode/bitmap/bitmap.h"
 #include "decode/bitmap/bitmap_expand.h"
-#include "decode/numbers/scale_integers.h"
-#include "decode/packing/second_order.h"
 #include "decode/grid/stored_rows.h"
+#include "decode/numbers/scale_integers.h"
 #include "decode/numbers/value_scaling.h"
-#include "grib/fields/bds_fields.h"
+#include "decode/packing/boustrophedonic_order.h"
+#include "decode/packing/second_order.h"
 #include "grib/fields/bms_fields.h"
 
 namespace dovix {
 
-namespace {
-
-bool boustrophedonic(const unsigned char* bds) {
-  return bds_extended_flags(bds) & 0x04;
-}
-
-}  // namespace
-
 DecodeOutcome unpack_second_order(const RecordSections& sections, Packing packing, float* values,
-                                  std::int64_t nxny) {
+                                  std::int64_t nxny, std::int64_t present) {
   const unsigned char* bds = sections.bds;
   const unsigned char* bitmap = sections.bms ? bms_bits(sections.bms) : nullptr;
   const StoredRows rows = stored_rows(sections);
-  const bool reversed = boustrophedonic(bds);
+  const bool reversed = packing_boustrophedonic(packing, bds);
   if (reversed && rows.quasi_regular) {
     return DecodeOutcome::refused("boustrophedonic second-order packing on a quasi-regular grid");
   }
@@ -46,8 +37,7 @@ DecodeOutcome unpack_second_order(const RecordSections& sections, Packing packin
     }
     if (packing == Packing::second_order_row_by_row) row_lengths = coded_per_row(rows, bitmap);
   }
-  const std::int64_t coded =
-      bitmap ? nxny - missing_points(bitmap, nxny, sections.record_end) : nxny;
+  const std::int64_t coded = present;
 
   // Each block of integers is scaled straight into its place in the value array, while it
   // is in cache. The decoder hands over nothing from a record it finds malformed.

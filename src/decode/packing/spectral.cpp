@@ -1,13 +1,14 @@
 #include "decode/packing/spectral.h"
 
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "decode/packing/bds_unpack.h"
-#include "decode/bits/bit_reader.h"
+#include "decode/bits/bit_span.h"
 #include "decode/numbers/ibm2flt.h"
 #include "decode/numbers/value_scaling.h"
+#include "decode/packing/bds_unpack.h"
 #include "grib/fields/bds_fields.h"
 #include "grib/fields/gds_fields.h"
 
@@ -80,8 +81,11 @@ DecodeOutcome unpack_spectral_complex(const RecordSections& sections, float* val
                                     " reals runs past the end of the BDS");
   }
   const std::int64_t packed = count - unpacked;
-  BitReader data(bds + header, bds_end(sections));
-  if (!data.has(packed * bits)) {
+  const unsigned char* first = bds + header;
+  const unsigned char* end = bds_end(sections);
+  const BitSpan data(std::span<const unsigned char>(
+      first, end > first ? static_cast<std::size_t>(end - first) : std::size_t{0}));
+  if (packed < 0 || !data.holds(0, packed * bits)) {
     return DecodeOutcome::malformed("complex packed coefficients run past the end of the BDS");
   }
 
@@ -94,6 +98,7 @@ DecodeOutcome unpack_spectral_complex(const RecordSections& sections, float* val
   const ValueScaling s = value_scaling(sections);
   const unsigned char* ibm = bds + 18;
   std::int64_t k = 0;
+  std::int64_t at = 0;  // the next packed bit
   for (int m = 0; m <= t.m; ++m) {
     for (int n = m; n <= t.j; ++n) {
       const double scale = f[static_cast<std::size_t>(n)];
@@ -105,8 +110,9 @@ DecodeOutcome unpack_spectral_complex(const RecordSections& sections, float* val
         ibm += 8;
         continue;
       }
-      const auto x1 = static_cast<std::int64_t>(data.take(bits));
-      const auto x2 = static_cast<std::int64_t>(data.take(bits));
+      const auto x1 = static_cast<std::int64_t>(data.get(at, bits));
+      const auto x2 = static_cast<std::int64_t>(data.get(at + bits, bits));
+      at += 2 * std::int64_t{bits};
       values[k++] = static_cast<float>(s.exact(x1) * scale);
       values[k++] = m == 0 ? 0.0f : static_cast<float>(s.exact(x2) * scale);
     }

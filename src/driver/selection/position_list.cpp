@@ -6,10 +6,11 @@
 namespace dovix {
 
 void print_positions(InputReader& input, std::int64_t position, RecordBuffer& buffer,
-                     std::FILE* out) {
+                     std::FILE* out, SearchNotes& notes) {
   std::int64_t length = 0;
   for (std::int64_t number = 1;
-       find_record(input, position, length, buffer.data(), search_window, number) >= 0; ++number) {
+       find_record(input, position, length, buffer.data(), search_window, number, notes) >= 0;
+       ++number) {
     std::fprintf(out, "%lld\n", static_cast<long long>(position));
     position += length;
   }

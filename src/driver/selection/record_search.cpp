@@ -9,8 +9,9 @@
 namespace dovix {
 
 std::int64_t find_record(InputReader& file, std::int64_t& position, std::int64_t& length,
-                         unsigned char* buffer, int window, std::int64_t record_number) {
-  const std::int64_t found = seek_grib(file, position, length, buffer, window);
+                         unsigned char* buffer, int window, std::int64_t record_number,
+                         SearchNotes& notes) {
+  const std::int64_t found = seek_grib(file, position, length, buffer, window, notes);
   if (found < 0) return found;
   if (get_u24(buffer + found + 4) & large_record_flag) {
     const SectionOffsets at = frame_record(file, position);

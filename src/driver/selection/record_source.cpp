@@ -27,7 +27,8 @@ RecordSource::RecordSource(const RunOptions& options, InputReader& input, std::F
 void RecordSource::skip_to_dump_record(RecordBuffer& buffer) {
   std::int64_t length = 0;
   for (std::int64_t k = 1; k < options_.dump_record; ++k) {
-    if (find_record(input_, record_position_, length, buffer.data(), search_window, k) < 0) {
+    if (find_record(input_, record_position_, length, buffer.data(), search_window, k, notes_) <
+        0) {
       check_read(input_, options_);
       fail(Failure::ran_out_of_data);
     }
@@ -62,8 +63,8 @@ bool RecordSource::locate(RecordBuffer& buffer, FoundRecord& record) {
   }
 
   std::int64_t length = 0;
-  if (find_record(input_, record_position_, length, buffer.data(), search_window, record_number_) <
-      0) {
+  if (find_record(input_, record_position_, length, buffer.data(), search_window, record_number_,
+                  notes_) < 0) {
     if (options_.select_mode == select_scan) return false;
     check_read(input_, options_);
     fail(Failure::missing_record);

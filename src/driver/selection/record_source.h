@@ -5,6 +5,7 @@
 
 #include "driver/run_options.h"
 #include "driver/work_on_record.h"
+#include "grib/record_find/search_notes.h"
 #include "grib/record_read/input_reader.h"
 #include "grib/record_read/record_loader.h"
 
@@ -35,6 +36,9 @@ class RecordSource {
   bool locate(RecordBuffer& buffer, FoundRecord& record);
   void load(InputReader& from, RecordBuffer& buffer, FoundRecord& record) const;
 
+  // What the searches so far passed over besides records.
+  const SearchNotes& notes() const { return notes_; }
+
  private:
   const RunOptions& options_;
   InputReader& input_;
@@ -44,6 +48,7 @@ class RecordSource {
   std::int64_t record_number_ = 1;
   std::int64_t list_line_ = 0;
   std::int64_t given_ = 0;  // records found so far
+  SearchNotes notes_;
 };
 
 }  // namespace dovix

@@ -43,6 +43,11 @@ inline bool bds_spherical_harmonics(const unsigned char* bds) {
   return (bds[3] & 0x80) != 0;
 }
 
+// Flag 0x40 of octet 4: complex packing of harmonics, second-order packing of grid points.
+inline bool bds_complex_packing(const unsigned char* bds) {
+  return (bds[3] & 0x40) != 0;
+}
+
 // The reference value R, an IBM single in octets 7-10.
 inline const unsigned char* bds_reference_octets(const unsigned char* bds) {
   return bds + 6;
@@ -101,27 +106,6 @@ inline int bds_ieee_precision(const unsigned char* bds) {
 // The extended header: NC1 (octet 20) plus NC2 (octet 22) IBM coefficients.
 inline int bds_matrix_coefficients(const unsigned char* bds) {
   return bds[19] + bds[21];
-}
-
-// Second order: the number of groups, P1 (octets 17-18) plus 65536 times ECMWF's octet 21;
-// P2 (octets 19-20), the count of second-order values (low 16 bits).
-inline std::int64_t bds_second_order_groups(const unsigned char* bds) {
-  return get_u16(bds + 16) + 65536 * std::int64_t{bds[20]};
-}
-inline int bds_second_order_values(const unsigned char* bds) {
-  return get_u16(bds + 18);
-}
-
-// General extended second order: the widths of each group width (octet 22), of each group
-// length (octet 23) and of the spatial-differencing fields (octet 26).
-inline int bds_group_width_bits(const unsigned char* bds) {
-  return bds[21];
-}
-inline int bds_group_length_bits(const unsigned char* bds) {
-  return bds[22];
-}
-inline int bds_spatial_difference_bits(const unsigned char* bds) {
-  return bds[25];
 }
 
 }  // namespace dovix

@@ -15,10 +15,6 @@ namespace dovix {
 inline constexpr int gds_varies = 65535;
 inline constexpr std::int64_t gds_fixed_length = 32;
 
-inline bool gds_quasi_regular(const unsigned char* gds) {
-  return gds_nx(gds) == gds_varies || gds_ny(gds) == gds_varies;
-}
-
 struct PlList {
   std::int64_t offset = 0;  // GDS offset (0-based) of the first entry
   std::int64_t rows = 0;    // ny when nx varies, else nx
@@ -35,6 +31,18 @@ inline PlList gds_pl_list(const unsigned char* gds, std::int64_t gds_length) {
   pl.rows = gds_nx(gds) == gds_varies ? gds_ny(gds) : gds_nx(gds);
   pl.fits = pl.offset + 2 * pl.rows <= gds_length;
   return pl;
+}
+
+// Only a GDS with a PL list is quasi-regular: one that says 65535 columns (or rows) but
+// ends where the list would begin (a GDS of the fixed 32 octets, octet 5 = 255) is a
+// regular grid of 65535 columns (or rows); ecCodes finds no list there either. A list that octet 5
+// places (without vertical coordinates, which it would place instead) is claimed wherever it is,
+// and like a list begun but cut by the end of the GDS, a malformed one when it does not fit.
+inline bool gds_quasi_regular(const unsigned char* gds, std::int64_t gds_length) {
+  if (gds_nx(gds) != gds_varies && gds_ny(gds) != gds_varies) return false;
+  const int location = gds_pv_pl_location(gds);
+  const bool placed = gds_vertical_coordinates(gds) == 0 && location != 0 && location != 255;
+  return placed || gds_pl_list(gds, gds_length).offset < gds_length;
 }
 
 // Points of row `k` as the list states them (for a Gaussian sub-area, those of the whole

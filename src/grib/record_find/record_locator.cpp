@@ -1,6 +1,7 @@
 #include "grib/record_find/record_locator.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "grib/fields/octets.h"
 #include "grib/record_find/record_framing.h"
@@ -8,28 +9,75 @@
 
 namespace dovix {
 
+namespace {
+
+constexpr int first_windows = 3;
+
+// Octets after a "GRIB" that hold its edition (IS octet 8).
+constexpr std::int64_t edition_octets = 8;
+
+bool is_marker(const unsigned char* at) {
+  return at[1] == 'R' && at[2] == 'I' && at[3] == 'B';
+}
+
+// The first GRIB edition 1 record whose "GRIB" lies before `record_limit` in the window
+// of `n` octets, or -1; edition 2 headers before it (and before `edition2_limit`) are
+// noted. Only a 'G' found by memchr costs more than the scan.
+std::int64_t scan_window(const unsigned char* window, std::int64_t n, std::int64_t record_limit,
+                         std::int64_t edition2_limit, std::int64_t position, SearchNotes& notes) {
+  const std::int64_t limit = record_limit > edition2_limit ? record_limit : edition2_limit;
+  std::int64_t j = 0;
+  while (j < limit) {
+    const void* g = std::memchr(window + j, 'G', static_cast<std::size_t>(limit - j));
+    if (!g) break;
+    j = static_cast<const unsigned char*>(g) - window;
+    if (j + edition_octets <= n && is_marker(window + j)) {
+      const unsigned edition = window[j + 7];
+      if (edition == 1 && j < record_limit) return j;
+      if (edition == 2 && j < edition2_limit) notes.note_edition2(position + j);
+    }
+    ++j;
+  }
+  return -1;
+}
+
+}  // namespace
+
 std::int64_t seek_grib(InputReader& file, std::int64_t& position, std::int64_t& length,
-                       unsigned char* buffer, int window) {
+                       unsigned char* buffer, int window, SearchNotes& notes) {
   // A stream holds the record found from its "GRIB" on, for the reads of its sections and
   // of the record itself, and lets it go with the next search.
   file.keep_from(-1);
-  for (int attempt = 0; attempt < search_windows; ++attempt) {
+  // The first windows are small, as the record that follows another usually stands at the
+  // first octet; past them the search goes on in wide windows to the end of the input.
+  for (int attempt = 0;; ++attempt) {
+    const std::int64_t size = attempt < first_windows ? window : wide_window;
     // No file reaches this far, and stepping on would overflow the position.
-    if (position > INT64_MAX - window) break;
-    const std::int64_t n = file.read_at(position, buffer, window);
+    if (position > INT64_MAX - size) break;
+    const std::int64_t n = file.read_at(position, buffer, size);
     if (n < 0) break;
-    for (std::int64_t j = 0; j < n - window_overlap; ++j) {
-      if (buffer[j] == 'G' && buffer[j + 1] == 'R' && buffer[j + 2] == 'I' &&
-          buffer[j + 3] == 'B' && buffer[j + 7] == 1) {
-        position += j;
-        file.keep_from(position);
-        length = get_u24(buffer + j + 4);
-        // Only a record with the top bit set may need its sections for its length.
-        if (length & large_record_flag) length = frame_record(file, position).record_length;
-        return j;
-      }
+    if (position == 0 && notes.lead_size < 0) {
+      notes.lead_size =
+          static_cast<int>(n < SearchNotes::lead_capacity ? n : SearchNotes::lead_capacity);
+      std::memcpy(notes.lead, buffer, static_cast<std::size_t>(notes.lead_size));
     }
-    position += window - window_overlap;
+    // A window short of its size ends the input: an edition 2 header is noted up to the
+    // last octet that can hold its edition, while a record needs more than the overlap.
+    const bool last = n < size;
+    const std::int64_t record_limit = n - window_overlap;
+    const std::int64_t edition2_limit = last ? n - edition_octets + 1 : record_limit;
+    const std::int64_t j = scan_window(buffer, n, record_limit, edition2_limit, position, notes);
+    if (j >= 0) {
+      ++notes.records_found;
+      position += j;
+      file.keep_from(position);
+      length = get_u24(buffer + j + 4);
+      // Only a record with the top bit set may need its sections for its length.
+      if (length & large_record_flag) length = frame_record(file, position).record_length;
+      return j;
+    }
+    if (last) break;
+    position += size - window_overlap;
   }
   length = 0;
   return -1;

@@ -82,7 +82,8 @@ std::int64_t read_record_headers(InputReader& file, std::int64_t position, std::
       std::int64_t points = std::int64_t{u16(at.gds + 6)} * u16(at.gds + 8);
       // A GDS inside the record reads as in a whole read once loaded; one that runs past
       // it frames no record, and its claim is only clipped to the record.
-      if (gds_end <= length && prefix.load(gds_end) && gds_quasi_regular(buffer + at.gds)) {
+      if (gds_end <= length && prefix.load(gds_end) &&
+          gds_quasi_regular(buffer + at.gds, at.gds_length)) {
         const PlList pl = gds_pl_list(buffer + at.gds, at.gds_length);
         points = pl.fits ? pl_sum(buffer + at.gds, pl) : 0;
       }
