@@ -60,7 +60,8 @@ void BM_text_dump(benchmark::State& state) {
   writer.header(block.record, block.header);
   dovix::PiecesInTurn pieces(writer, 4096);
   NullFile out;
-  for (auto _ : state) pieces.write(block, out.f);
+  dovix::DumpSink sink(fileno(out.f));
+  for (auto _ : state) pieces.write(block, sink);
   state.SetItemsProcessed(state.iterations() * nx * ny);
 }
 BENCHMARK(BM_text_dump)->Unit(benchmark::kMillisecond);

@@ -20,6 +20,7 @@
 #include "driver/selection/record_source.h"
 #include "driver/work_on_record.h"
 #include "dump/dump_block.h"
+#include "dump/dump_sink.h"
 #include "dump/make_dump_writer.h"
 #include "grib/record_read/input_reader.h"
 #include "grib/record_read/record_loader.h"
@@ -27,10 +28,6 @@
 namespace dovix {
 
 namespace {
-
-// The dump file is written in blocks of this size, not in the many small writes of the
-// dump writers.
-constexpr std::size_t dump_block = std::size_t{1} << 20;
 
 // The values of a record go to the dump writer in pieces of this many, made in a room
 // that stays in the cache (unless the writer works in place).
@@ -91,7 +88,7 @@ std::vector<File> open_worker_inputs(const RunOptions& options, std::FILE* input
 
 // One record after the other in this thread, as long as the selection lasts.
 int work_in_sequence(const RunOptions& options, const DumpWriter* writer, RecordSource& source,
-                     RecordBuffer& buffer, const RecordStreams& streams, std::FILE* dump) {
+                     RecordBuffer& buffer, const RecordStreams& streams, DumpSink* dump) {
   int exit_status = status_ok;
   std::vector<float> values;
   FoundRecord record;
@@ -108,10 +105,10 @@ int work_in_sequence(const RunOptions& options, const DumpWriter* writer, Record
       outcome = work_on_record(options, writer, record, streams, values, block);
     } catch (...) {
       // What the record made of its block before it failed is written, as its listing is.
-      if (block.present) pieces->write(block, dump);
+      if (block.present) pieces->write(block, *dump);
       throw;
     }
-    if (block.present) pieces->write(block, dump);
+    if (block.present) pieces->write(block, *dump);
     exit_status = status_after(exit_status, outcome);
   }
   return exit_status;
@@ -127,15 +124,20 @@ int run_records(const RunOptions& options, std::FILE* input, std::FILE* list) {
   RecordBuffer buffer = make_record_buffer();
   std::unique_ptr<DumpWriter> writer;
   File dump;
+  // The blocks go to the dump file's descriptor; its stream is for finish() alone. Held
+  // octets are written out when the sink goes, before the stream closes, also when the
+  // run ends on a failure.
+  std::unique_ptr<DumpSink> sink;
   // -ppos with -netcdf lists the positions and writes no file: a netCDF file is never
   // left empty.
   if (options.dump_selection_active() && options.dump_format != dump_netcdf) {
     writer = make_dump_writer(options.dump_format, options.dump_headers, options.write_grid_size);
     dump = open_dump_file(options, *writer);
-    // One buffer for the process, as for standard output: a run in the same process (the
-    // fuzz targets, the tests) then costs no new megabyte, and it outlives every write.
-    static char dump_buffer[dump_block];
-    if (dump.get() != stdout) std::setvbuf(dump.get(), dump_buffer, _IOFBF, dump_block);
+    try {
+      sink = std::make_unique<DumpSink>(fileno(dump.get()));
+    } catch (const std::bad_alloc&) {
+      fail(Failure::not_enough_memory);
+    }
   }
 
   if (options.print_positions) {
@@ -159,17 +161,18 @@ int run_records(const RunOptions& options, std::FILE* input, std::FILE* list) {
     worker_inputs = open_worker_inputs(options, input, threads);
     std::vector<std::FILE*> streams_of_workers;
     for (const File& file : worker_inputs) streams_of_workers.push_back(file.get());
-    exit_status = work_in_parallel(options, writer.get(), source, streams, dump.get(), threads,
+    exit_status = work_in_parallel(options, writer.get(), source, streams, sink.get(), threads,
                                    streams_of_workers);
   } else {
-    exit_status = work_in_sequence(options, writer.get(), source, buffer, streams, dump.get());
+    exit_status = work_in_sequence(options, writer.get(), source, buffer, streams, sink.get());
   }
+  const bool blocks_written = !sink || sink->flush();
   if (writer) writer->finish(dump.get());
 
   check_input(input, options);
   for (const File& file : worker_inputs) check_input(file.get(), options);
   // The dump's buffered tail is written out before the test, so a full disk is reported.
-  if (dump && (std::fflush(dump.get()) != 0 || std::ferror(dump.get()))) {
+  if (dump && (!blocks_written || std::fflush(dump.get()) != 0 || std::ferror(dump.get()))) {
     fail(Failure::dump_write_error, options.dump_file_name);
   }
   if (dump && dump.get() != stdout && std::fclose(dump.release()) != 0) {

@@ -22,29 +22,29 @@ PieceOctets make_piece(const DumpWriter& writer, const DumpBlock& block, const P
 }
 
 void write_dump_block(const DumpBlock& block, std::int64_t piece_count, PieceSource& pieces,
-                      std::FILE* dump) {
-  std::fwrite(block.header.data(), 1, block.header.size(), dump);
-  for (std::int64_t k = 0; k < piece_count; ++k) {
-    const PieceOctets piece = pieces.octets(k);
-    if (piece.size > 0) std::fwrite(piece.data, 1, piece.size, dump);
-    pieces.written(k);
-  }
-  std::fwrite(block.trailer.data(), 1, block.trailer.size(), dump);
+                      DumpSink& dump) {
+  dump.put(block.header.data(), block.header.size());
+  for (std::int64_t k = 0; k < piece_count; ++k) pieces.put(k, dump);
+  dump.put(block.trailer.data(), block.trailer.size());
 }
 
 PiecesInTurn::PiecesInTurn(const DumpWriter& writer, std::int64_t preferred)
-    : writer_(writer), preferred_(preferred) {
-  if (!writer.in_place()) room_.reset(new unsigned char[writer.piece_room(preferred)]);
-}
+    : writer_(writer), preferred_(preferred) {}
 
-void PiecesInTurn::write(const DumpBlock& block, std::FILE* dump) {
+void PiecesInTurn::write(const DumpBlock& block, DumpSink& dump) {
   block_ = &block;
   plan_ = plan_pieces(writer_, block, preferred_);
   write_dump_block(block, plan_.count, *this, dump);
 }
 
-PieceOctets PiecesInTurn::octets(std::int64_t k) {
-  return make_piece(writer_, *block_, plan_, k, room_.get());
+void PiecesInTurn::put(std::int64_t k, DumpSink& dump) {
+  if (writer_.in_place()) {
+    const PieceOctets piece = make_piece(writer_, *block_, plan_, k, nullptr);
+    dump.put(piece.data, piece.size);
+    return;
+  }
+  unsigned char* room = dump.room(writer_.piece_room(plan_.size));
+  dump.took(make_piece(writer_, *block_, plan_, k, room).size);
 }
 
 }  // namespace dovix

@@ -2,10 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <string>
 
+#include "dump/dump_sink.h"
 #include "dump/dump_writer.h"
 
 namespace dovix {
@@ -48,32 +47,29 @@ struct PieceOctets {
 PieceOctets make_piece(const DumpWriter& writer, const DumpBlock& block, const PiecePlan& plan,
                        std::int64_t k, unsigned char* room);
 
-// Gives the octets of a block's pieces to write_dump_block, in turn.
+// Puts the octets of a block's pieces into the dump, in turn, for write_dump_block.
 class PieceSource {
  public:
   virtual ~PieceSource() = default;
-  virtual PieceOctets octets(std::int64_t k) = 0;
-  // Piece k is written: its memory is free.
-  virtual void written(std::int64_t /*k*/) {}
+  virtual void put(std::int64_t k, DumpSink& dump) = 0;
 };
 
 // The one way a block goes to the dump file: its header, its pieces in order, its trailer.
 void write_dump_block(const DumpBlock& block, std::int64_t piece_count, PieceSource& pieces,
-                      std::FILE* dump);
+                      DumpSink& dump);
 
-// Pieces made one after the other when asked, for a writer on one thread; the room for
-// one piece is kept from block to block.
+// Pieces made one after the other when asked, for a writer on one thread: in place over
+// the values, or else in the dump's own memory, where they are written from.
 class PiecesInTurn final : public PieceSource {
  public:
   PiecesInTurn(const DumpWriter& writer, std::int64_t preferred);
   // Writes `block` to `dump`.
-  void write(const DumpBlock& block, std::FILE* dump);
-  PieceOctets octets(std::int64_t k) override;
+  void write(const DumpBlock& block, DumpSink& dump);
+  void put(std::int64_t k, DumpSink& dump) override;
 
  private:
   const DumpWriter& writer_;
   const std::int64_t preferred_;
-  std::unique_ptr<unsigned char[]> room_;
   const DumpBlock* block_ = nullptr;
   PiecePlan plan_;
 };

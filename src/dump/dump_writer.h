@@ -71,7 +71,8 @@ class DumpWriter {
   // Appends to `out` the octets that close the record's block.
   virtual void trailer(const DumpRecord& record, std::string& out) const = 0;
 
-  // After the last record's block, before the dump file is flushed and closed.
+  // After the last record's block has been written out, through the dump file's stream,
+  // before it is flushed and closed.
   virtual void finish(std::FILE* /*dump*/) const {}
 };
 

@@ -67,11 +67,14 @@ TEST(SelectionEnd, TheThreadedLoopCopiesTheOneRecordOfDAndP) {
     RecordBuffer buffer;
     source.skip_to_dump_record(buffer);
     const auto writer = make_dump_writer(options.dump_format, true, false);
-    MemoryStream out, report, dump;
+    MemoryStream out, report;
+    test::TempFile dump({});
+    DumpSink sink(fileno(dump.f));
     const int status =
-        work_in_parallel(options, writer.get(), source, {out.f, report.f}, dump.f, 3, {});
+        work_in_parallel(options, writer.get(), source, {out.f, report.f}, &sink, 3, {});
     EXPECT_EQ(status, 0);
-    const std::string copy = dump.text();
+    EXPECT_TRUE(sink.flush());
+    const std::string copy = dump.octets();
     EXPECT_EQ(copy, std::string(r2.begin(), r2.end()));
     const std::string listing = out.text();
     EXPECT_EQ(listing.rfind(c.listed_as + std::to_string(r1.size()) + ":", 0), 0u) << listing;

@@ -7,13 +7,13 @@
 #include <bit>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "dump/dump_block.h"
 #include "dump/make_dump_writer.h"
+#include "support/temp_file.h"
 
 namespace dovix {
 namespace {
@@ -69,15 +69,13 @@ std::string write_block(const DumpWriter& writer, std::int64_t piece_values) {
   block.values = values.data();
   writer.header(block.record, block.header);
   writer.trailer(block.record, block.trailer);
-  char* data = nullptr;
-  std::size_t size = 0;
-  std::FILE* dump = open_memstream(&data, &size);
-  PiecesInTurn pieces(writer, piece_values);
-  pieces.write(block, dump);
-  std::fclose(dump);
-  std::string octets(data, size);
-  std::free(data);
-  return octets;
+  test::TempFile dump({});
+  {
+    DumpSink sink(fileno(dump.f));
+    PiecesInTurn pieces(writer, piece_values);
+    pieces.write(block, sink);
+  }
+  return dump.octets();
 }
 
 TEST(DumpWriter, EveryFormatsBlockIsTheSameWhateverThePieces) {

@@ -55,9 +55,9 @@ struct Slot {
 };
 
 // Records are numbered 0, 1, ... in the order the reader finds them. The reader fills
-// the slot of record n once record n - slot_count has been written, the workers take the
-// read records in order, and the writer thread waits for each in turn. The dump writer
-// knows the format; this only hands it pieces.
+// the slot of record n once fewer than `in_flight` records before it are not yet written
+// (at most slot_count), the workers take the read records in order, and the writer thread
+// waits for each in turn. The dump writer knows the format; this only hands it pieces.
 class Pipeline {
  public:
   // Two records a worker, so that a slow record holds up no worker; but a dump block is
@@ -68,12 +68,23 @@ class Pipeline {
     return writer ? workers + 2 : 2 * workers;
   }
 
+  // A dump in place is written about as fast as a few workers decode: a file's writer,
+  // the one bound of the run, keeps up with the few records in flight it starts with, and
+  // every further record's octets and values would be memory touched for the first time
+  // (a fault for each page, and its freeing at the end) for nothing. When the writer
+  // finds a record not ready (a fast output, /dev/null), one more is let in flight, up
+  // to the slots.
+  static std::int64_t first_in_flight(const DumpWriter* writer, std::int64_t slots) {
+    return writer && writer->in_place() ? std::min<std::int64_t>(slots, 4) : slots;
+  }
+
   Pipeline(const RunOptions& options, const DumpWriter* writer, RecordSource& source, int threads,
            const std::vector<std::FILE*>& worker_inputs)
       : options_(options),
         writer_(writer),
         source_(source),
         slot_count_(slots_for(writer, threads)),
+        in_flight_(first_in_flight(writer, slot_count_)),
         values_in_slots_(writer && writer->takes_values()),
         piece_count_(values_in_slots_ && !writer->in_place()
                          ? 2 * static_cast<std::int64_t>(threads) + 2
@@ -105,7 +116,7 @@ class Pipeline {
   Pipeline(const Pipeline&) = delete;
   Pipeline& operator=(const Pipeline&) = delete;
 
-  int write_records(const RecordStreams& streams, std::FILE* dump) {
+  int write_records(const RecordStreams& streams, DumpSink* dump) {
     int exit_status = status_ok;
     for (std::int64_t n = 0;; ++n) {
       Slot& s = slot(n);
@@ -113,13 +124,18 @@ class Pipeline {
         std::unique_lock lock(mutex_);
         // Records are numbered (their pieces given numbers) once they and every record
         // before them are worked on.
+        const bool ready = n == end_ || n < numbered_;
+        if (!ready && n >= in_flight_ && in_flight_ < slot_count_) {
+          ++in_flight_;
+          freed_.notify_one();
+        }
         worked_.wait(lock, [&] { return n == end_ || n < numbered_; });
         if (n == end_) break;
       }
       s.output.emit(streams);
       if (s.block.present) {
         SlotPieces pieces(*this, s);
-        write_dump_block(s.block, s.plan.count, pieces, dump);
+        write_dump_block(s.block, s.plan.count, pieces, *dump);
       }
       if (s.failure) std::rethrow_exception(s.failure);
       exit_status = status_after(exit_status, s.outcome);
@@ -127,6 +143,9 @@ class Pipeline {
         const std::lock_guard lock(mutex_);
         s.worked = false;
         written_ = n + 1;
+        // The values go back for the next record taken, while they are in memory.
+        if (s.values.capacity() > 0) free_values_.push_back(std::move(s.values));
+        s.values.clear();
       }
       freed_.notify_one();
     }
@@ -139,18 +158,20 @@ class Pipeline {
   class SlotPieces final : public PieceSource {
    public:
     SlotPieces(Pipeline& pipeline, const Slot& s) : pipeline_(pipeline), slot_(s) {}
-    PieceOctets octets(std::int64_t k) override {
-      if (slot_.ring_pieces == 0) return slot_.own_piece;
+    void put(std::int64_t k, DumpSink& dump) override {
+      if (slot_.ring_pieces == 0) {
+        dump.put(slot_.own_piece.data, slot_.own_piece.size);
+        return;
+      }
       Piece& piece = pipeline_.piece(slot_.first_piece + k);
-      std::unique_lock lock(pipeline_.mutex_);
-      pipeline_.worked_.wait(lock, [&] { return piece.done; });
-      return piece.octets;
-    }
-    void written(std::int64_t k) override {
-      if (slot_.ring_pieces == 0) return;
+      {
+        std::unique_lock lock(pipeline_.mutex_);
+        pipeline_.worked_.wait(lock, [&] { return piece.done; });
+      }
+      dump.put(piece.octets.data, piece.octets.size);
       {
         const std::lock_guard lock(pipeline_.mutex_);
-        pipeline_.piece(slot_.first_piece + k).done = false;
+        piece.done = false;
         pipeline_.pieces_written_ = slot_.first_piece + k + 1;
       }
       pipeline_.work_.notify_one();  // room for one more piece
@@ -218,7 +239,7 @@ class Pipeline {
     for (std::int64_t n = 0;; ++n) {
       {
         std::unique_lock lock(mutex_);
-        freed_.wait(lock, [&] { return stopping_ || n - written_ < slot_count_; });
+        freed_.wait(lock, [&] { return stopping_ || n - written_ < in_flight_; });
         if (stopping_) return;
       }
       Slot& s = slot(n);
@@ -282,8 +303,8 @@ class Pipeline {
 
   void work_on_records(int worker) {
     std::vector<float> values;
-    // The octets of the record at work, when this worker reads them: one record's room per
-    // worker rather than per slot.
+    // The octets of the record at work, when this worker reads them: a room of the pool
+    // while the record is worked on, so that there are no more rooms than records at work.
     std::unique_ptr<RecordBuffer> octets;
     InputReader* reader =
         worker_readers_.empty() ? nullptr : worker_readers_[static_cast<std::size_t>(worker)].get();
@@ -307,11 +328,22 @@ class Pipeline {
         }
         if (taken_ >= read_) return;
         n = taken_++;
+        // The memory of records worked on before, rather than new memory: the most
+        // recently given back first.
+        if (values_in_slots_ && !free_values_.empty()) {
+          slot(n).values = std::move(free_values_.back());
+          free_values_.pop_back();
+        }
+        if (reader && !octets && !free_octets_.empty()) {
+          octets = std::move(free_octets_.back());
+          free_octets_.pop_back();
+        }
       }
       work_on_slot(n, reader, octets, values);
       bool numbered = false;
       {
         const std::lock_guard lock(mutex_);
+        if (octets) free_octets_.push_back(std::move(octets));
         slot(n).worked = true;
         const std::int64_t pieces_before = pieces_numbered_;
         number_pieces();
@@ -327,11 +359,15 @@ class Pipeline {
   const DumpWriter* writer_;  // null without a dump
   RecordSource& source_;
   const std::int64_t slot_count_;
+  std::int64_t in_flight_;  // records let in flight, at most slot_count_
   const bool values_in_slots_;
   const std::int64_t piece_count_;  // pieces held at once
   std::vector<std::unique_ptr<Slot>> slots_;
   std::vector<Piece> pieces_;
   std::vector<std::unique_ptr<InputReader>> worker_readers_;
+  // Value arrays and record rooms not in use, kept for the next record.
+  std::vector<std::vector<float>> free_values_;
+  std::vector<std::unique_ptr<RecordBuffer>> free_octets_;
   std::vector<std::thread> threads_;
 
   std::mutex mutex_;
@@ -354,7 +390,7 @@ class Pipeline {
 }  // namespace
 
 int work_in_parallel(const RunOptions& options, const DumpWriter* writer, RecordSource& source,
-                     const RecordStreams& streams, std::FILE* dump, int threads,
+                     const RecordStreams& streams, DumpSink* dump, int threads,
                      const std::vector<std::FILE*>& worker_inputs) {
   Pipeline pipeline(options, writer, source, threads, worker_inputs);
   return pipeline.write_records(streams, dump);
