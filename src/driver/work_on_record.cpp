@@ -145,11 +145,14 @@ int status_after(int status, const RecordOutcome& outcome) {
 }
 
 RecordNeed record_need(const RunOptions& options) {
-  if (!options.at_places.empty()) return RecordNeed::values;
+  if (needs_values(options)) return RecordNeed::values;
+  // -at with listings alone reads the headers and each place's packed value.
+  if (!options.at_places.empty()) {
+    return options.dump_selection_active() ? RecordNeed::values : RecordNeed::points;
+  }
   // Without a dump or value work only the headers, the bitmap and the end section of a
   // large record are read: the listings and the grid size look at nothing else.
   // The -json keys of second-order packing look at the whole BDS.
-  if (needs_values(options)) return RecordNeed::values;
   return options.dump_selection_active() || options.inventory_mode == inventory_json
              ? RecordNeed::octets
              : RecordNeed::headers;

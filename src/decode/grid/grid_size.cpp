@@ -63,13 +63,14 @@ GridSize grid_size(const RecordSections& sections, const CodedValues& values,
   if (coded < 0) return grid;
   const std::int64_t held = coded + missing;
   if (held != grid.nxny) {
+    grid.disagrees = true;
+    if (!report) return grid;
     std::fprintf(report, "grib header at record %lld: two values of nxny %lld %lld\n",
                  static_cast<long long>(record_number), static_cast<long long>(held),
                  static_cast<long long>(grid.nxny));
     std::fprintf(report, "   LEN %lld DataStart %d UnusedBits %d #Bits %d\n",
                  static_cast<long long>(sections.bds_length), bds_data_start(bds),
                  bds_unused_bits(bds), bits);
-    grid.disagrees = true;
   }
   return grid;
 }

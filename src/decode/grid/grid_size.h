@@ -40,9 +40,9 @@ inline std::int64_t dump_ny(const GridSize& grid) {
 // ny 1 for the last two. A packing without a grid (spherical harmonics) gives nxny itself
 // when it can (nx and ny stay those of the GDS). On a disagreement of nxny with the coded
 // values plus the points the BMS marks missing, writes the two-line report to `report`
-// (with `record_number`) and sets `disagrees`. A PL list that gives no count sets `fault`
-// and nothing is reported. Reads no bitmap bit past sections.record_end and nothing past
-// the GDS.
+// (with `record_number`; nothing when `report` is null) and sets `disagrees`. A PL list that gives
+// no count sets `fault` and nothing is reported. Reads no bitmap bit past sections.record_end and
+// nothing past the GDS.
 GridSize grid_size(const RecordSections& sections, const CodedValues& coded,
                    std::int64_t record_number, std::FILE* report);
 

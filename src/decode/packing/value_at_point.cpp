@@ -33,7 +33,40 @@ std::int64_t coded_rank(const unsigned char* bitmap, std::int64_t octets, std::i
   return rank;
 }
 
+// The rank of `point` among the coded values of a record with simple packing, or -1 when
+// it is missing: its bitmap bit is 0, the width is not one that is read, or the record does
+// not hold its bits (missing, as in the whole field). Rank 0 with 0 bits per value.
+std::int64_t held_rank(const RecordSections& sections, std::int64_t point) {
+  std::int64_t rank = point;
+  if (sections.bms) {
+    const unsigned char* bitmap = bms_bits(sections.bms);
+    rank = coded_rank(bitmap, octets_before(bitmap, sections.record_end), point);
+    if (rank < 0) return -1;
+  }
+  const int bits = bds_bits_per_value(sections.bds);
+  if (bits > widest_integer) return -1;
+  if (bits > 0 &&
+      rank >= octets_before(bds_packed_data(sections.bds), sections.record_end) * 8 / bits) {
+    return -1;
+  }
+  return rank;
+}
+
 }  // namespace
+
+bool value_octets_at(const RecordSections& sections, std::int64_t point, std::int64_t& begin,
+                     std::int64_t& end) {
+  if (packing_of(sections.bds) != Packing::simple) return false;
+  begin = end = 0;
+  const std::int64_t rank = held_rank(sections, point);
+  const int bits = bds_bits_per_value(sections.bds);
+  if (rank < 0 || bits == 0) return true;
+  const std::int64_t first = rank * bits;
+  const std::int64_t packed = bds_packed_data(sections.bds) - sections.record;
+  begin = packed + first / 8;
+  end = packed + (first + bits - 1) / 8 + 1;
+  return true;
+}
 
 DecodeOutcome unpack_value_at(const RecordSections& sections, std::int64_t nxny,
                               std::int64_t present, std::int64_t point, std::vector<float>& room,
@@ -45,21 +78,11 @@ DecodeOutcome unpack_value_at(const RecordSections& sections, std::int64_t nxny,
     return outcome;
   }
   value = missing_value;
-  std::int64_t rank = point;
-  if (sections.bms) {
-    const unsigned char* bitmap = bms_bits(sections.bms);
-    rank = coded_rank(bitmap, octets_before(bitmap, sections.record_end), point);
-    if (rank < 0) return {};
-  }
+  const std::int64_t rank = held_rank(sections, point);
+  if (rank < 0) return {};
   const int bits = bds_bits_per_value(bds);
-  const unsigned char* packed = bds_packed_data(bds);
-  if (bits > widest_integer) return {};
   std::uint64_t x = 0;
-  if (bits > 0) {
-    // A value whose bits the record does not hold is missing, as in the whole field.
-    if (rank >= octets_before(packed, sections.record_end) * 8 / bits) return {};
-    x = read_bits_by_octet(packed, rank * bits, bits);
-  }
+  if (bits > 0) x = read_bits_by_octet(bds_packed_data(bds), rank * bits, bits);
   const ValueScaling s = value_scaling(sections);
   value = static_cast<float>(s.reference + s.scale * static_cast<double>(x));
   return {};

@@ -17,4 +17,10 @@ DecodeOutcome unpack_value_at(const RecordSections& sections, std::int64_t nxny,
                               std::int64_t present, std::int64_t point, std::vector<float>& room,
                               float& value);
 
+// The octets of the record that unpack_value_at reads of point `point` past the headers and
+// the bitmap, as record offsets [begin, end) (empty for a missing point or 0 bits per
+// value); false unless the record has simple packing.
+bool value_octets_at(const RecordSections& sections, std::int64_t point, std::int64_t& begin,
+                     std::int64_t& end);
+
 }  // namespace dovix

@@ -33,7 +33,9 @@ int usable_cores() {
 int worker_threads(const RunOptions& options) {
   // Work without values runs at the speed of the disk already, and -d and -p select one
   // record.
-  if (record_need(options) != RecordNeed::values) return 1;
+  // -at decodes whole fields of the packings that have no value at a point of their own.
+  const RecordNeed need = record_need(options);
+  if (need != RecordNeed::values && need != RecordNeed::points) return 1;
   if (options.select_mode != select_scan && options.select_mode != select_list) return 1;
   if (options.threads == 0) return usable_cores();
   if (options.threads < 0) return std::min(usable_cores(), default_thread_limit);

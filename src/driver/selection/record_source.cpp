@@ -22,6 +22,7 @@ RecordSource::RecordSource(const RunOptions& options, InputReader& input, std::F
       input_(input),
       list_(list),
       need_(record_need(options)),
+      at_points_(options.at_places),
       record_position_(options.start_position) {}
 
 void RecordSource::skip_to_dump_record(RecordBuffer& buffer) {
@@ -80,7 +81,7 @@ bool RecordSource::locate(RecordBuffer& buffer, FoundRecord& record) {
 
 void RecordSource::load(InputReader& from, RecordBuffer& buffer, FoundRecord& record) const {
   try {
-    record.view = load_record(from, buffer, record.position, record.length, need_);
+    record.view = load_record(from, buffer, record.position, record.length, need_, &at_points_);
   } catch (const std::bad_alloc&) {
     fail(Failure::ran_out_of_memory);
   }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "driver/at_point_octets.h"
 #include "driver/run_options.h"
 #include "driver/work_on_record.h"
 #include "grib/record_find/search_notes.h"
@@ -44,6 +45,7 @@ class RecordSource {
   InputReader& input_;
   std::FILE* list_;
   RecordNeed need_;
+  AtPointOctets at_points_;
   std::int64_t record_position_;
   std::int64_t record_number_ = 1;
   std::int64_t list_line_ = 0;

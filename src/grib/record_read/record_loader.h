@@ -2,15 +2,33 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "grib/record_read/input_reader.h"
 
 namespace dovix {
 
 // What a run needs of a record: its values or its octets for a copy (both the whole
-// record), or only what the listings and the grid check read (the headers, the bitmap and
-// the end section).
-enum class RecordNeed { values, octets, headers };
+// record), only what the listings and the grid check read (the headers, the bitmap and
+// the end section), or those and the octets of a few values (`PartialRead`).
+enum class RecordNeed { values, octets, headers, points };
+
+// Octets [begin, end) of a record, counted from its first octet.
+struct OctetRange {
+  std::int64_t begin = 0;
+  std::int64_t end = 0;
+};
+
+// For RecordNeed::points: the octets a run reads of a record past its headers.
+class PartialRead {
+ public:
+  virtual ~PartialRead() = default;
+  // `record` holds the `length` octets of a record of which only those that
+  // read_record_headers reads are valid (record_slack zeroed octets after them). Adds to
+  // `ranges` the octets the run also reads; false when it needs the whole record.
+  virtual bool octets_needed(const unsigned char* record, std::int64_t length,
+                             std::vector<OctetRange>& ranges) const = 0;
+};
 
 // The record buffer: the search windows, then the current record from its first octet,
 // followed by record_slack zeroed octets. Grown when a record needs more room, never
@@ -25,7 +43,7 @@ class RecordBuffer {
 
  private:
   friend struct RecordView load_record(InputReader&, RecordBuffer&, std::int64_t, std::int64_t,
-                                       RecordNeed);
+                                       RecordNeed, const PartialRead*);
   void ensure(std::int64_t length);
 
   // Left uninitialised: every octet looked at was read from the file or zeroed as slack.
@@ -45,8 +63,11 @@ struct RecordView {
 // `buffer`, growing it as needed. For RecordNeed::headers a large record is read only as
 // far as the splitter, the grid check and the listings look (the other octets of the view
 // are unspecified); a record that short reads or that the file cuts is read whole, so the
-// view is what a whole read gives wherever they look. Reads nothing outside the file.
+// view is what a whole read gives wherever they look. RecordNeed::points reads as
+// RecordNeed::headers, then the octets `partial` asks for (clipped to the record), and
+// reads the record whole when it asks for all of it or any read falls short. Reads nothing
+// outside the record.
 RecordView load_record(InputReader& file, RecordBuffer& buffer, std::int64_t position,
-                       std::int64_t length, RecordNeed need);
+                       std::int64_t length, RecordNeed need, const PartialRead* partial = nullptr);
 
 }  // namespace dovix
