@@ -15,8 +15,8 @@ static_assert([] {
   return true;
 }());
 
-// Appends one conversion: `spec` holds its flags and width, `conversion` its letter.
-void append_argument(std::string& text, const std::string& spec, char conversion,
+// Appends one conversion: `flags` holds its flags and width, `conversion` its letter.
+void append_argument(std::string& text, const std::string& flags, char conversion,
                      const FailureArgument& argument) {
   char piece[64];
   int n = 0;
@@ -24,7 +24,7 @@ void append_argument(std::string& text, const std::string& spec, char conversion
     if (!argument.is_text()) {
       n = std::snprintf(piece, sizeof piece, "%lld", argument.integer());
     } else {
-      const std::string format = "%" + spec + "s";
+      const std::string format = "%" + flags + "s";
       // A text may be longer than the piece: it is appended whole.
       n = std::snprintf(nullptr, 0, format.c_str(), argument.text());
       std::string whole(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
@@ -33,7 +33,7 @@ void append_argument(std::string& text, const std::string& spec, char conversion
       return;
     }
   } else {
-    const std::string format = "%" + spec + "ll" + conversion;
+    const std::string format = "%" + flags + "ll" + conversion;
     n = std::snprintf(piece, sizeof piece, format.c_str(), argument.integer());
   }
   if (n > 0) text.append(piece, static_cast<std::size_t>(n));
@@ -55,12 +55,12 @@ std::string format_failure(Failure kind, std::initializer_list<FailureArgument> 
       text += *p++;
       continue;
     }
-    std::string spec;
-    while (*p && std::strchr("-+ #0123456789.", *p)) spec += *p++;
+    std::string flags;
+    while (*p && std::strchr("-+ #0123456789.", *p)) flags += *p++;
     while (*p == 'l' || *p == 'h' || *p == 'z') ++p;
     if (!*p) break;
     const char conversion = *p++;
-    if (next != arguments.end()) append_argument(text, spec, conversion, *next++);
+    if (next != arguments.end()) append_argument(text, flags, conversion, *next++);
   }
   return text;
 }

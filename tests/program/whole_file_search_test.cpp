@@ -169,7 +169,7 @@ TEST(WholeFileSearch, InputWithoutRecordsSaysWhatItIs) {
     Octets file;
     std::string hint;
   };
-  // The magic numbers of each format's specification at offset 0.
+  // The magic numbers each format writes at offset 0.
   const std::vector<Case> cases = {
       {"empty", {}, "  it is empty\n"},
       {"text", text_header(3000), "  it begins with text\n"},
