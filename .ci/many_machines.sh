@@ -22,6 +22,11 @@ if [ ${#need[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
 fi
 
+# parallel quotes a host's commands for the login shell $SHELL names, and --wd . takes
+# the folder relative to $HOME; a login always sets both, a CI runner may not.
+export SHELL=${SHELL:-/bin/sh}
+export HOME=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
