@@ -68,6 +68,10 @@ check "the package is named dovix" grep -qE '^ Package: dovix$' "$work/info"
 check "the package carries the project's version" grep -qE '^ Version: 1\.4' "$work/info"
 check "the package names its architecture" \
   grep -qE "^ Architecture: $(dpkg --print-architecture)$" "$work/info"
+# -netcdf loads the netCDF library when it runs, so no link names it: the package must.
+if [ -f /usr/include/netcdf.h ]; then
+  check "the package depends on the netCDF library" grep -qE "^ Depends: .*libnetcdf[0-9]+" "$work/info"
+fi
 
 dpkg-deb -x "$deb" "$work/root"
 check "the packaged manual page renders without warnings" \

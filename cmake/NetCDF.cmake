@@ -6,7 +6,16 @@ if(DOVIX_NETCDF)
   find_library(NETCDF_LIBRARY netcdf)
   if(NETCDF_INCLUDE_DIR AND NETCDF_LIBRARY)
     set(DOVIX_HAVE_NETCDF ON)
-    message(STATUS "netCDF C library: ${NETCDF_LIBRARY} (-netcdf built)")
+    # The program loads the library by its soname when -netcdf first needs it
+    # (src/netcdf/library/load_on_demand.cpp) instead of linking it.
+    execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${NETCDF_LIBRARY}
+                    OUTPUT_VARIABLE dovix_netcdf_headers ERROR_QUIET)
+    if(dovix_netcdf_headers MATCHES "SONAME +([^ \n]+)")
+      set(NETCDF_SONAME ${CMAKE_MATCH_1})
+    else()
+      get_filename_component(NETCDF_SONAME ${NETCDF_LIBRARY} NAME)
+    endif()
+    message(STATUS "netCDF C library: ${NETCDF_LIBRARY}, loaded as ${NETCDF_SONAME} (-netcdf built)")
   else()
     message(STATUS "netCDF C library not found: -netcdf left out (Debian: libnetcdf-dev)")
   endif()
