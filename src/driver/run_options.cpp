@@ -154,10 +154,17 @@ RunOptions parse_command_line(int argc, const char* const* argv) {
     }
   }
   if (!options.grib_file_name) usage_failure(program);
-  if (!options.at_places.empty() && options.inventory_mode != inventory_regular &&
-      options.inventory_mode != inventory_short) {
+  // -ppos lists positions alone, so the group of -at would have no line to go on.
+  if (!options.at_places.empty() &&
+      (options.print_positions || (options.inventory_mode != inventory_regular &&
+                                   options.inventory_mode != inventory_short))) {
     fail(Failure::bad_at_argument, options.at_places.front().argument.c_str(),
          "needs the regular or the short inventory");
+  }
+  // A netCDF file is written under a temporary name and renamed, which standard output
+  // cannot be.
+  if (options.dump_format == dump_netcdf && options.dump_to_stdout() && !options.print_positions) {
+    fail(Failure::netcdf_bad_target, "-", "standard output cannot hold a netCDF file");
   }
   return options;
 }
