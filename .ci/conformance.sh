@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Cross-checks the inventory of every GRIB file in ../shared/data (beside the repository)
+# Cross-checks the inventory of every GRIB file of the shared data (.ci/shared_data.sh)
 # against ecCodes' grib_get: date, parameter, level, grid size and type, minimum and maximum;
 # then every value of every record that is not simple grid-point packing, and of ecCodes'
 # re-encodings of simple records in the other packings, against ecCodes' values; then the
