@@ -277,7 +277,7 @@ void add_catalogue_grid(RecordKeys& keys, const tables::CatalogueGrid& grid) {
 // disagrees with it; -1 when there is none to compare.
 std::int64_t data_values(const RecordSections& sections) {
   if (sections.bms) {
-    return std::max<std::int64_t>(0, (sections.bms_length - 6) * 8 - bms_unused_bits(sections.bms));
+    return bms_bit_count(sections.bms, sections.bms_length);
   }
   if (bds_bits_per_value(sections.bds) == 0) return -1;
   return coded_values(sections, -1);
