@@ -123,7 +123,7 @@ Plan scan_records(const RunOptions& options, InputReader& reader, std::FILE* lis
     }
     plan.records.push_back({record.number, record.position, record.length, grid.nxny, grid.present,
                             grid_plan.columns_first, grid_plan.nx, grid_plan.ny});
-    plan.layout_records.push_back({field_keys(sections), found->second, record.number});
+    plan.layout_records.push_back({field_keys(sections, grid), found->second, record.number});
   }
   if (reader.read_failed()) fail(Failure::input_read_error, options.input_name().c_str());
   return plan;

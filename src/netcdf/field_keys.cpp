@@ -13,9 +13,9 @@ std::int64_t seconds_of(std::int64_t date, std::int64_t time) {
   return day * 86400 + time / 100 * 3600 + time % 100 * 60;
 }
 
-FieldKeys field_keys(const RecordSections& sections) {
+FieldKeys field_keys(const RecordSections& sections, const GridSize& grid) {
   RecordKeys keys;
-  record_identity(sections, 0, 0, keys);
+  record_identity(sections, grid, 0, 0, keys);
   FieldKeys field;
   const unsigned char* pds = sections.pds;
   field.centre = pds[4];

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "decode/grid/grid_size.h"
 #include "grib/record_read/record_sections.h"
 
 namespace dovix {
@@ -33,8 +34,8 @@ struct FieldKeys {
 
 // The keys of the record whose headers `sections` hold, from the record's identity (the
 // names of its own tables, ecCodes' validity date and time, the member of its local
-// extension). Reads no octet past a section; never fails.
-FieldKeys field_keys(const RecordSections& sections);
+// extension); `grid` is the record's grid_size. Reads no octet past a section; never fails.
+FieldKeys field_keys(const RecordSections& sections, const GridSize& grid);
 
 // Seconds since 1970 of a yyyymmdd date and hhmm time (ecCodes' dataDate and dataTime).
 std::int64_t seconds_of(std::int64_t date, std::int64_t time);
