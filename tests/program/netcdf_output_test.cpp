@@ -34,15 +34,6 @@ GribRecord field(int parameter, int level, int hour, int scale) {
   return r;
 }
 
-std::vector<std::string> files_in(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 #ifdef DOVIX_HAVE_NETCDF
 // The float32 values of variable `name` in `path`, in file order.
 std::vector<float> read_variable(const std::string& path, const char* name) {
