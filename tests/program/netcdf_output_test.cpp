@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/grib_builder.h"
@@ -105,6 +105,35 @@ TEST(NetcdfOutput, ValuesAreTheIeeeDumpsInTheirCells) {
   }
   // Only the target is left.
   EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"f.grb", "f.nc", "v.ieee"}));
+}
+// An analysis (time range 0) and an initialized analysis (1) of one time and level: two
+// variables, each with its time range as GRIB_timeRangeIndicator and its record's values.
+TEST(NetcdfOutput, RecordsOfOneCellGoToVariablesOfTheirOwn) {
+  TempDir dir;
+  GribRecord initialized = field(11, 500, 0, 2);
+  put_u8(initialized.pds, 21, 1);
+  write_file(dir.file("f.grb"), concat({field(11, 500, 0, 1).bytes(), initialized.bytes()}));
+  const ProgramResult run = run_dovix({dir.file("f.grb"), "-netcdf", "-o", dir.file("f.nc")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  int nc = 0;
+  ASSERT_EQ(nc_open(dir.file("f.nc").c_str(), NC_NOWRITE, &nc), NC_NOERR);
+  for (const auto& [name, indicator] : {std::pair{"t", 0}, std::pair{"t_1", 1}}) {
+    SCOPED_TRACE(name);
+    int var = 0, value = -1;
+    nc_type type = NC_NAT;
+    ASSERT_EQ(nc_inq_varid(nc, name, &var), NC_NOERR);
+    EXPECT_EQ(nc_inq_atttype(nc, var, "GRIB_timeRangeIndicator", &type), NC_NOERR);
+    EXPECT_EQ(type, NC_INT);
+    EXPECT_EQ(nc_get_att_int(nc, var, "GRIB_timeRangeIndicator", &value), NC_NOERR);
+    EXPECT_EQ(value, indicator);
+  }
+  nc_close(nc);
+  for (const auto& [name, record] : {std::pair{"t", "1"}, std::pair{"t_1", "2"}}) {
+    ASSERT_EQ(run_dovix({dir.file("f.grb"), "-d", record, "-ieee", "-nh", "-o", dir.file("v.ieee")})
+                  .status,
+              0);
+    EXPECT_EQ(read_variable(dir.file("f.nc"), name), ieee_values(dir.file("v.ieee"))) << name;
+  }
 }
 #endif
 

@@ -3,8 +3,11 @@
 
 #include <netcdf.h>
 
+#include <charconv>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "decode/numbers/missing_value.h"
@@ -54,6 +57,25 @@ std::vector<double> scaled(const std::vector<std::int64_t>& values, std::int64_t
 
 void write_doubles(int ncid, int var, const std::vector<double>& values) {
   check(nc_put_var_double(ncid, var, values.data()), "coordinate values");
+}
+
+// The keys a variable was split by, where it does not carry them already; a key its
+// records do not define is left out.
+void put_split_keys(int ncid, int var, const LayoutVariable& variable) {
+  for (const std::size_t key : variable.split_by) {
+    const DistinguishingKey& split = distinguishing_keys[key];
+    const std::string name = std::string("GRIB_") + split.name;
+    if (name == "GRIB_subCentre" || name == "GRIB_packingType") continue;
+    const std::optional<std::string_view> value = variable.keys.distinguishing.value(key);
+    if (!value) continue;
+    if (split.text) {
+      put_text(ncid, var, name.c_str(), std::string(*value));
+      continue;
+    }
+    long long number = 0;
+    std::from_chars(value->data(), value->data() + value->size(), number);
+    put_int(ncid, var, name.c_str(), number);
+  }
 }
 
 struct TimeIds {
@@ -308,6 +330,7 @@ NetcdfOutput::NetcdfOutput(const std::string& path, const Layout& layout,
     put_text(nc, var, "GRIB_stepType", k.step_type);
     put_text(nc, var, "GRIB_gridType", grids[v.grid].grid_type);
     put_text(nc, var, "GRIB_packingType", k.packing_type);
+    put_split_keys(nc, var, v);
     f.variables.push_back(var);
     f.has_step_dim.push_back(time.forecast);
     f.has_member_dim.push_back(member_dim);
