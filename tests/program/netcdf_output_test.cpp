@@ -79,10 +79,14 @@ TEST(NetcdfOutput, ValuesAreTheIeeeDumpsInTheirCells) {
   missing.bds = make_bds({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, BdsFields{});
   write_file(grib,
              concat({field(11, 850, 6, 1).bytes(), missing.bytes(), field(11, 850, 0, 2).bytes()}));
-  for (const char* threads : {"1", "3"}) {
-    SCOPED_TRACE(threads);
-    const ProgramResult run =
-        run_dovix({grib, "-netcdf", "-o", dir.file("f.nc"), "-j", threads, "-s"});
+  // Whole chunks written straight from the fields, and through the library's filters.
+  const std::vector<std::vector<std::string>> runs = {
+      {"-j", "1"}, {"-j", "3"}, {"-j", "3", "-deflate", "1", "-shuffle"}};
+  for (const std::vector<std::string>& options : runs) {
+    SCOPED_TRACE(options.back());
+    std::vector<std::string> args = {grib, "-netcdf", "-o", dir.file("f.nc"), "-s"};
+    args.insert(args.end(), options.begin(), options.end());
+    const ProgramResult run = run_dovix(args);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3);  // the short inventory
     const std::vector<float> nc = read_variable(dir.file("f.nc"), "t");
