@@ -7,6 +7,10 @@ if(DOVIX_NETCDF)
   if(NETCDF_INCLUDE_DIR AND NETCDF_LIBRARY)
     set(DOVIX_HAVE_NETCDF ON)
     message(STATUS "netCDF C library: ${NETCDF_LIBRARY} (-netcdf built)")
+    # netCDF-4 stands on HDF5 (Debian's libnetcdf-dev brings libhdf5-dev): an uncompressed
+    # field is written through it as one whole chunk, straight from the decoded values.
+    find_path(HDF5_INCLUDE_DIR hdf5.h PATH_SUFFIXES hdf5/serial)
+    find_library(HDF5_LIBRARY NAMES hdf5_serial hdf5)
   else()
     message(STATUS "netCDF C library not found: -netcdf left out (Debian: libnetcdf-dev)")
   endif()
