@@ -1,44 +1,46 @@
 // The -netcdf output through the netCDF C library.
 #include "netcdf/netcdf_output.h"
 
-#include <netcdf.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "decode/numbers/missing_value.h"
 #include "netcdf/level_attributes.h"
+#include "netcdf/library/netcdf_library.h"
 
 namespace dovix {
 
 namespace {
 
 void check(int status, const char* what) {
-  if (status != NC_NOERR) throw NetcdfError(std::string(what) + ": " + nc_strerror(status));
+  if (status != NC_NOERR)
+    throw NetcdfError(std::string(what) + ": " + netcdf().nc_strerror(status));
 }
 
 void put_text(int ncid, int var, const char* name, const std::string& text) {
-  check(nc_put_att_text(ncid, var, name, text.size(), text.c_str()), name);
+  check(netcdf().nc_put_att_text(ncid, var, name, text.size(), text.c_str()), name);
 }
 
 void put_int(int ncid, int var, const char* name, long long value) {
-  check(nc_put_att_longlong(ncid, var, name, NC_INT, 1, &value), name);
+  check(netcdf().nc_put_att_longlong(ncid, var, name, NC_INT, 1, &value), name);
 }
 
 void put_doubles(int ncid, int var, const char* name, const std::vector<double>& values) {
-  check(nc_put_att_double(ncid, var, name, NC_DOUBLE, values.size(), values.data()), name);
+  check(netcdf().nc_put_att_double(ncid, var, name, NC_DOUBLE, values.size(), values.data()), name);
 }
 
 int define_dimension(int ncid, const std::string& name, std::int64_t length) {
   int dim = 0;
-  check(nc_def_dim(ncid, name.c_str(), static_cast<std::size_t>(length), &dim), name.c_str());
+  check(netcdf().nc_def_dim(ncid, name.c_str(), static_cast<std::size_t>(length), &dim),
+        name.c_str());
   return dim;
 }
 
 int define_variable(int ncid, const std::string& name, nc_type type, const std::vector<int>& dims) {
   int var = 0;
-  check(nc_def_var(ncid, name.c_str(), type, static_cast<int>(dims.size()), dims.data(), &var),
+  check(netcdf().nc_def_var(ncid, name.c_str(), type, static_cast<int>(dims.size()), dims.data(),
+                            &var),
         name.c_str());
   return var;
 }
@@ -53,7 +55,7 @@ std::vector<double> scaled(const std::vector<std::int64_t>& values, std::int64_t
 }
 
 void write_doubles(int ncid, int var, const std::vector<double>& values) {
-  check(nc_put_var_double(ncid, var, values.data()), "coordinate values");
+  check(netcdf().nc_put_var_double(ncid, var, values.data()), "coordinate values");
 }
 
 struct TimeIds {
@@ -89,7 +91,7 @@ NetcdfOutput::NetcdfOutput(const std::string& path, const Layout& layout,
                            const std::string& history)
     : file_(std::make_unique<File>()) {
   File& f = *file_;
-  check(nc_create(path.c_str(), NC_NETCDF4 | NC_CLOBBER, &f.ncid), "create");
+  check(netcdf().nc_create(path.c_str(), NC_NETCDF4 | NC_CLOBBER, &f.ncid), "create");
   f.open = true;
   const int nc = f.ncid;
   put_text(nc, NC_GLOBAL, "Conventions", "CF-1.8");
@@ -274,21 +276,21 @@ NetcdfOutput::NetcdfOutput(const std::string& path, const Layout& layout,
     std::vector<std::size_t> count(dims.size(), 1);
     for (const int d : grid.dims) {
       std::size_t length = 0;
-      check(nc_inq_dimlen(nc, d, &length), "dimension");
+      check(netcdf().nc_inq_dimlen(nc, d, &length), "dimension");
       dims.push_back(d);
       chunks.push_back(length);
       count.push_back(length);
     }
     const int var = define_variable(nc, v.name, NC_FLOAT, dims);
-    check(nc_def_var_chunking(nc, var, NC_CHUNKED, chunks.data()), "chunking");
+    check(netcdf().nc_def_var_chunking(nc, var, NC_CHUNKED, chunks.data()), "chunking");
     if (compression.deflate > 0 || compression.shuffle) {
-      check(nc_def_var_deflate(nc, var, compression.shuffle ? 1 : 0, compression.deflate > 0,
-                               compression.deflate),
+      check(netcdf().nc_def_var_deflate(nc, var, compression.shuffle ? 1 : 0,
+                                        compression.deflate > 0, compression.deflate),
             "deflate");
     }
-    check(nc_def_var_fill(nc, var, NC_FILL, &fill), "_FillValue");
+    check(netcdf().nc_def_var_fill(nc, var, NC_FILL, &fill), "_FillValue");
     // Every slab is one whole chunk, written once: no chunk needs to stay cached.
-    check(nc_set_var_chunk_cache(nc, var, 1, 1, 1.0f), "chunk cache");
+    check(netcdf().nc_set_var_chunk_cache(nc, var, 1, 1, 1.0f), "chunk cache");
     const FieldKeys& k = v.keys;
     put_text(nc, var, "long_name", k.name);
     put_text(nc, var, "units", k.units);
@@ -314,7 +316,7 @@ NetcdfOutput::NetcdfOutput(const std::string& path, const Layout& layout,
     f.has_level_dim.push_back(level_dim);
     f.field_count.push_back(count);
   }
-  check(nc_enddef(nc), "define");
+  check(netcdf().nc_enddef(nc), "define");
 
   // Coordinate values.
   for (std::size_t g = 0; g < grids.size(); ++g) {
@@ -322,14 +324,14 @@ NetcdfOutput::NetcdfOutput(const std::string& path, const Layout& layout,
     if (names.latitude.empty()) continue;
     const GridPlan& plan = grids[g];
     int lat = 0, lon = 0;
-    check(nc_inq_varid(nc, names.latitude.c_str(), &lat), "latitude");
-    check(nc_inq_varid(nc, names.longitude.c_str(), &lon), "longitude");
+    check(netcdf().nc_inq_varid(nc, names.latitude.c_str(), &lat), "latitude");
+    check(netcdf().nc_inq_varid(nc, names.longitude.c_str(), &lon), "longitude");
     write_doubles(nc, lat, plan.latitudes);
     write_doubles(nc, lon, plan.longitudes);
     if (plan.shape == GridShape::projected) {
       int y = 0, x = 0;
-      check(nc_inq_varid(nc, names.y.c_str(), &y), "y");
-      check(nc_inq_varid(nc, names.x.c_str(), &x), "x");
+      check(netcdf().nc_inq_varid(nc, names.y.c_str(), &y), "y");
+      check(netcdf().nc_inq_varid(nc, names.x.c_str(), &x), "x");
       write_doubles(nc, y, plan.y);
       write_doubles(nc, x, plan.x);
     }
@@ -353,7 +355,7 @@ NetcdfOutput::NetcdfOutput(const std::string& path, const Layout& layout,
   }
   for (std::size_t m = 0; m < layout.members.size(); ++m) {
     std::vector<long long> values(layout.members[m].values.begin(), layout.members[m].values.end());
-    check(nc_put_var_longlong(nc, member_vars[m], values.data()), "number");
+    check(netcdf().nc_put_var_longlong(nc, member_vars[m], values.data()), "number");
   }
   for (std::size_t l = 0; l < layout.levels.size(); ++l) {
     write_doubles(nc, level_vars[l], scaled(layout.levels[l].values, 0, 1));
@@ -361,7 +363,7 @@ NetcdfOutput::NetcdfOutput(const std::string& path, const Layout& layout,
 }
 
 NetcdfOutput::~NetcdfOutput() {
-  if (file_ && file_->open) nc_abort(file_->ncid);
+  if (file_ && file_->open) netcdf().nc_abort(file_->ncid);
 }
 
 void NetcdfOutput::write_field(const Placement& place, const float* values) {
@@ -374,13 +376,14 @@ void NetcdfOutput::write_field(const Placement& place, const float* values) {
   if (f.has_step_dim[v]) start[d++] = static_cast<std::size_t>(place.step);
   if (f.has_member_dim[v]) start[d++] = static_cast<std::size_t>(place.member);
   if (f.has_level_dim[v]) start[d++] = static_cast<std::size_t>(place.level);
-  check(nc_put_vara_float(f.ncid, f.variables[v], start.data(), count.data(), values), "write");
+  check(netcdf().nc_put_vara_float(f.ncid, f.variables[v], start.data(), count.data(), values),
+        "write");
 }
 
 void NetcdfOutput::close() {
   File& f = *file_;
   f.open = false;
-  check(nc_close(f.ncid), "close");
+  check(netcdf().nc_close(f.ncid), "close");
 }
 
 }  // namespace dovix
