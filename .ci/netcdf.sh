@@ -59,13 +59,22 @@ for grib in "$data"/real/* "$data"/generated/*.grb; do
   /usr/bin/python3 -c "import sys, netCDF4, xarray
 netCDF4.Dataset(sys.argv[1]).close()
 ds = xarray.open_dataset(sys.argv[1]); ds.load(); ds.close()" "$out"
-  # cdo takes one time dimension a file and no member dimension: what it lists is
-  # reported, not required (variables on time_1, ... or with number are left out by it).
-  ours=$(/usr/bin/python3 -c "import sys, netCDF4
+  # cdo takes one time dimension a file and no member dimension: it must list every
+  # variable of a file with neither; of the others (variables on time_1, ... or step, or
+  # with number, are left out by it) what it lists is reported.
+  read -r ours cdo_reads_all < <(/usr/bin/python3 -c "import re, sys, netCDF4
 d = netCDF4.Dataset(sys.argv[1])
-print(sum('GRIB_paramId' in v.ncattrs() for v in d.variables.values()))" "$out")
+times = [n for n in d.dimensions if re.fullmatch(r'time(_[0-9]+)?|step|forecast_reference_time', n)]
+print(sum('GRIB_paramId' in v.ncattrs() for v in d.variables.values()),
+      int('number' not in d.dimensions and len(times) <= 1))" "$out")
   theirs=$( (cdo -s showname "$out" 2>/dev/null || true) | wc -w)
-  [ "$ours" = "$theirs" ] || echo "cdo lists $theirs of the $ours variables of $(basename "$grib")"
+  if [ "$ours" != "$theirs" ]; then
+    if [ "$cdo_reads_all" = 1 ]; then
+      echo "FAILED: cdo lists $theirs of the $ours variables of $(basename "$grib")"
+      exit 1
+    fi
+    echo "cdo lists $theirs of the $ours variables of $(basename "$grib") (a member or a second time dimension)"
+  fi
   files=$((files + 1))
 done
 echo "ncdump, netCDF4, xarray and cdo read $files files"

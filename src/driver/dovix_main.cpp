@@ -8,6 +8,7 @@
 #include "driver/file_closer.h"
 #include "driver/record_loop.h"
 #include "driver/run_options.h"
+#include "driver/search_report.h"
 #include "driver/usage.h"
 
 namespace dovix {
@@ -52,6 +53,9 @@ int run(const RunOptions& options, std::FILE* input, std::FILE* list) {
   } catch (const std::bad_alloc&) {
     // The reader of a stream holds the record it is on, however large.
     fail(Failure::ran_out_of_memory);
+  } catch (RunFailure& failure) {
+    add_compressed_hint(failure, input, options);
+    throw;
   }
   check_stdout();
   return status;

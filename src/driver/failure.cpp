@@ -66,7 +66,7 @@ std::string format_failure(Failure kind, std::initializer_list<FailureArgument> 
 }
 
 RunFailure make_failure(Failure kind, std::initializer_list<FailureArgument> arguments) {
-  return RunFailure{failure_entry(kind).status, format_failure(kind, arguments)};
+  return RunFailure{failure_entry(kind).status, format_failure(kind, arguments), kind};
 }
 
 }  // namespace dovix

@@ -131,6 +131,7 @@ constexpr const FailureEntry& failure_entry(Failure kind) {
 struct RunFailure {
   int status;
   std::string message;
+  Failure kind = Failure::usage;  // the entry it was made from, where make_failure made it
 };
 
 // One argument of a failure message: an integer of any type, or a text. A conversion of

@@ -51,17 +51,24 @@ namespace {
   fail(Failure::usage);
 }
 
-// -j takes decimal digits alone, 0 to max_threads: a count that a script got wrong is
-// refused rather than read as some other count.
-int parse_thread_count(const char* text) {
+// The number that `text` is when it is decimal digits alone and at most `cap` (a cap of at
+// most three digits), or -1: a count that a script got wrong is refused rather than read as
+// some other count.
+int small_count(const char* text, int cap) {
   const std::size_t digits = std::strspn(text, "0123456789");
   // More digits than the cap has are above it whatever they say (leading zeros aside).
   const char* first = text + std::strspn(text, "0");
-  if (digits == 0 || text[digits] != '\0' || std::strlen(first) > 3 ||
-      std::atoi(first) > max_threads) {
-    fail(Failure::bad_thread_count, text, max_threads);
+  if (digits == 0 || text[digits] != '\0' || std::strlen(first) > 3 || std::atoi(first) > cap) {
+    return -1;
   }
   return std::atoi(first);
+}
+
+// -j takes 0 to max_threads.
+int parse_thread_count(const char* text) {
+  const int count = small_count(text, max_threads);
+  if (count < 0) fail(Failure::bad_thread_count, text, max_threads);
+  return count;
 }
 
 }  // namespace
@@ -138,9 +145,9 @@ RunOptions parse_command_line(int argc, const char* const* argv) {
     } else if (is("-netcdf")) {
       options.dump_format = dump_netcdf;
     } else if (is("-deflate")) {
-      const std::int64_t level = parse_decimal(value());
-      if (level < 1 || level > 9) fail(Failure::netcdf_deflate_level, argv[i]);
-      options.netcdf_deflate = static_cast<int>(level);
+      const int level = small_count(value(), 9);
+      if (level < 1) fail(Failure::netcdf_deflate_level, argv[i]);
+      options.netcdf_deflate = level;
     } else if (is("-shuffle")) {
       options.netcdf_shuffle = true;
     } else if (is("-at")) {
@@ -154,10 +161,17 @@ RunOptions parse_command_line(int argc, const char* const* argv) {
     }
   }
   if (!options.grib_file_name) usage_failure(program);
-  if (!options.at_places.empty() && options.inventory_mode != inventory_regular &&
-      options.inventory_mode != inventory_short) {
+  // -ppos lists positions alone, so the group of -at would have no line to go on.
+  if (!options.at_places.empty() &&
+      (options.print_positions || (options.inventory_mode != inventory_regular &&
+                                   options.inventory_mode != inventory_short))) {
     fail(Failure::bad_at_argument, options.at_places.front().argument.c_str(),
          "needs the regular or the short inventory");
+  }
+  // A netCDF file is written under a temporary name and renamed, which standard output
+  // cannot be.
+  if (options.dump_format == dump_netcdf && options.dump_to_stdout() && !options.print_positions) {
+    fail(Failure::netcdf_bad_target, "-", "standard output cannot hold a netCDF file");
   }
   return options;
 }

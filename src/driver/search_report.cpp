@@ -1,5 +1,7 @@
 #include "driver/search_report.h"
 
+#include <unistd.h>
+
 #include <string>
 
 #include "driver/failure.h"
@@ -13,6 +15,15 @@ std::string line(const std::string& text) {
   return "  " + text + "\n";
 }
 
+// The line that tells how to read a compressed input ("" for any other kind).
+std::string compressed_line(InputKind kind, const RunOptions& options) {
+  const char* tool = decompressor(kind);
+  if (!tool) return "";
+  const std::string name = options.input_is_stdin() ? "FILE" : *options.grib_file_name;
+  return line(std::string("it is compressed: read it with \"") + tool + " " + name +
+              " | dovix - ...\"");
+}
+
 // The line that tells what an input without records is ("" when nothing is known).
 std::string input_hint(const SearchNotes& notes, const RunOptions& options) {
   if (notes.edition2_count > 0) {
@@ -22,11 +33,7 @@ std::string input_hint(const SearchNotes& notes, const RunOptions& options) {
   }
   if (notes.lead_size < 0) return "";  // the start of the input was not searched
   const InputKind kind = input_kind(notes.lead, static_cast<std::size_t>(notes.lead_size));
-  if (const char* tool = decompressor(kind)) {
-    const std::string name = options.input_is_stdin() ? "FILE" : *options.grib_file_name;
-    return line(std::string("it is compressed: read it with \"") + tool + " " + name +
-                " | dovix - ...\"");
-  }
+  if (decompressor(kind)) return compressed_line(kind, options);
   switch (kind) {
     case InputKind::empty:
       return line("it is empty");
@@ -43,7 +50,39 @@ std::string input_hint(const SearchNotes& notes, const RunOptions& options) {
   }
 }
 
+// The failures that come of taking octets for a record, or of finding none.
+bool from_record_octets(Failure kind) {
+  switch (kind) {
+    case Failure::ran_out_of_data:
+    case Failure::missing_record:
+    case Failure::missing_end_section:
+    case Failure::zero_length_record:
+    case Failure::grid_too_large:
+    case Failure::large_record_past_file:
+    case Failure::large_record_before_sections:
+    case Failure::pl_list_past_gds:
+    case Failure::pl_list_empty:
+    case Failure::values_not_decoded:
+    case Failure::bad_data_section:
+    case Failure::no_coordinates:
+    case Failure::bad_grid_description:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
+
+void add_compressed_hint(RunFailure& failure, std::FILE* input, const RunOptions& options) {
+  if (!from_record_octets(failure.kind) || input == nullptr) return;
+  const int fd = fileno(input);
+  if (fd < 0) return;
+  unsigned char lead[SearchNotes::lead_capacity];
+  const ssize_t n = pread(fd, lead, sizeof lead, 0);
+  if (n <= 0) return;
+  failure.message += compressed_line(input_kind(lead, static_cast<std::size_t>(n)), options);
+}
 
 void report_search(const SearchNotes& notes, const RunOptions& options) {
   // -ppos from a -p position may well start past the last record.

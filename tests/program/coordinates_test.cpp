@@ -198,6 +198,8 @@ TEST(ValueAtPlace, BadArgumentsAreNamed) {
       {{"-at", "1,2", "-v"}, "-at 1,2: needs the regular or the short inventory\n"},
       {{"-V", "-at", "1,2"}, "-at 1,2: needs the regular or the short inventory\n"},
       {{"-mv", "-at", "1,2"}, "-at 1,2: needs the regular or the short inventory\n"},
+      {{"-at", "1,2", "-ppos"}, "-at 1,2: needs the regular or the short inventory\n"},
+      {{"-ppos", "-s", "-at", "1,2"}, "-at 1,2: needs the regular or the short inventory\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {grib};

@@ -157,9 +157,18 @@ TEST(NetcdfOutput, FailuresLeaveNoFile) {
       {"a file taken for a folder",
        {grib, "-netcdf", "-o", dir.file("not_a_folder/o.nc")},
        "cannot write netCDF file " + dir.file("not_a_folder/o.nc") + ": Not a directory"},
+      {"standard output",
+       {grib, "-netcdf", "-o", "-"},
+       "cannot write netCDF file -: standard output cannot hold a netCDF file"},
       {"a deflate level out of range",
        {grib, "-netcdf", "-deflate", "10"},
        "-deflate takes a level from 1 to 9: 10"},
+      {"a deflate level that is no decimal digits alone",
+       {grib, "-netcdf", "-deflate", "5x"},
+       "-deflate takes a level from 1 to 9: 5x"},
+      {"a deflate level in another notation",
+       {grib, "-netcdf", "-deflate", "1e0"},
+       "-deflate takes a level from 1 to 9: 1e0"},
   };
   const std::vector<std::string> before = files_in(dir.path());
   for (const Case& c : cases) {

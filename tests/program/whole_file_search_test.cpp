@@ -222,6 +222,44 @@ TEST(WholeFileSearch, InputWithoutRecordsSaysWhatItIs) {
   EXPECT_EQ(unzipped.status, 0);
 }
 
+// zstd keeps runs of octets as they are, so a compressed GRIB file holds the "GRIB" of its
+// first record: taken for a record, it fails, and the hint that a file without records
+// gets comes after the message. A selection in a compressed file that finds no record gets
+// it too; through a pipe the first octets are gone, and the message stays as it is.
+TEST(WholeFileSearch, CompressedFilesSayHowToReadThemWhenARecordFails) {
+  TempDir dir;
+  const std::string path = dir.file("f.grb.zst");
+  Octets record = sample_record().bytes();
+  record[record.size() - 1] = 'x';  // no end section where the length puts it
+  const Octets zstd = concat({{0x28, 0xb5, 0x2f, 0xfd, 0x64, 0x1d, 0x0e, 0xbc}, record});
+  write_file(path, zstd);
+  const std::string hint =
+      "  it is compressed: read it with \"zstdcat " + path + " | dovix - ...\"\n";
+  const std::string end_report = "\n\n    missing end section\n37 37 37 78\n";
+  for (const char* option : {"-s", "-V", "-json"}) {
+    SCOPED_TRACE(option);
+    const ProgramResult r = run_dovix({path, option});
+    EXPECT_EQ(r.err, end_report + hint);
+    EXPECT_EQ(r.status, 8);
+  }
+  const ProgramResult dumped = run_dovix({path, "-d", "1", "-o", dir.file("d")});
+  EXPECT_EQ(dumped.err, end_report + hint);
+  const ProgramResult piped =
+      run_dovix({"-", "-s"}, std::string(zstd.begin(), zstd.end()), "", StdinFrom::pipe);
+  EXPECT_EQ(piped.err, end_report);
+  EXPECT_EQ(piped.status, 8);
+
+  const std::string gz = dir.file("f.grb.gz");
+  write_file(gz, concat({{0x1f, 0x8b, 0x08, 0x00}, junk(3000)}));
+  const ProgramResult selected = run_dovix({gz, "-d", "1", "-o", dir.file("d")});
+  EXPECT_EQ(selected.err, "missing GRIB record(s)\n  it is compressed: read it with \"zcat " + gz +
+                              " | dovix - ...\"\n");
+  EXPECT_EQ(selected.status, 8);
+  // A file that is no compressed one keeps its message alone.
+  write_file(path, record);
+  EXPECT_EQ(run_dovix({path, "-s"}).err, end_report);
+}
+
 // The selections that start from a position or a list search as the scan does, and a run
 // whose records are all found stays quiet even when no record stands at offset 0.
 TEST(WholeFileSearch, SelectionsReachPastTheOldWindows) {
