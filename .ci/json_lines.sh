@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Every -json line of every GRIB file of ../shared/data parses as JSON (python3 json), and
+# Every -json line of every GRIB file of the shared data parses as JSON (python3 json), and
 # jq's "\(.record):\(.offset):" of each line is an -i line: the list it makes is that of the
 # short inventory, and the records -i -grib copies through it give the same keys again.
 # usage: .ci/json_lines.sh [dovix binary, default build/dovix] [data folder]

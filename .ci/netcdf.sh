@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # netcdf.sh DOVIX: a build without the netCDF library says so for -netcdf; every file of
-# ../shared/data converts (or is refused as it must be) and is read by ncdump, netCDF4,
-# xarray and cdo; every record's values are in their cells (conformance/check_netcdf.py).
+# the shared data (.ci/shared_data.sh) converts (or is refused as it must be) and is read
+# by ncdump, netCDF4, xarray and cdo; every record's values are in their cells
+# (conformance/check_netcdf.py).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dovix=$(realpath "$1")

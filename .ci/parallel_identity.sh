@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Decoding with 2, 3 and 8 threads gives the bytes of the sequential run (standard output,
-# standard error, the dump file, the status) for every GRIB file of ../shared/data, in
-# every listing mode and dump format.
+# standard error, the dump file, the status) for every GRIB file of the shared data
+# (.ci/shared_data.sh), in every listing mode and dump format.
 # usage: .ci/parallel_identity.sh [dovix binary, default build/dovix] [data folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Reads every GRIB file in a folder (default ../shared/data) through a pipe and through a
-# FIFO and checks that each listing, the position list and the dumps of the first and last
-# records are those of the file itself, octet for octet, with the same exit status.
+# Reads every GRIB file in a folder (default the shared data of .ci/shared_data.sh) through
+# a pipe and through a FIFO and checks that each listing, the position list and the dumps
+# of the first and last records are those of the file itself, octet for octet, with the
+# same exit status.
 # usage: .ci/streams.sh [dovix binary, default build/dovix] [data folder]
 set -u
 cd "$(dirname "$0")/.."

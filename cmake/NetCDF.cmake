@@ -7,20 +7,37 @@ if(DOVIX_NETCDF)
   if(NETCDF_INCLUDE_DIR AND NETCDF_LIBRARY)
     set(DOVIX_HAVE_NETCDF ON)
     message(STATUS "netCDF C library: ${NETCDF_LIBRARY} (-netcdf built)")
+    # netCDF-4 stands on HDF5 (Debian's libnetcdf-dev brings libhdf5-dev): an uncompressed
+    # field is written through it as one whole chunk, straight from the decoded values.
+    find_path(HDF5_INCLUDE_DIR hdf5.h PATH_SUFFIXES hdf5/serial)
+    find_library(HDF5_LIBRARY NAMES hdf5_serial hdf5)
   else()
     message(STATUS "netCDF C library not found: -netcdf left out (Debian: libnetcdf-dev)")
   endif()
 endif()
-# The program loads the library by its soname when it first writes a netCDF file, rather
-# than at every start (with its dependencies it costs about 8 ms a run); without a soname
-# found here it is linked as usual.
+# The program loads the libraries (netCDF, and HDF5 for the whole chunks) by their sonames
+# when it first writes a netCDF file, rather than at every start: with what they depend on
+# that is some forty shared libraries, 8 ms and more a run. Without the sonames found here
+# they are linked as usual.
+function(dovix_soname library out)
+  set(${out} "" PARENT_SCOPE)
+  execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${library} OUTPUT_VARIABLE headers ERROR_QUIET)
+  if(headers MATCHES "SONAME +([^\n ]+)")
+    set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+  endif()
+endfunction()
 set(NETCDF_SONAME "")
+set(HDF5_SONAME "")
 if(DOVIX_HAVE_NETCDF AND CMAKE_OBJDUMP AND CMAKE_DL_LIBS)
-  execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${NETCDF_LIBRARY} OUTPUT_VARIABLE netcdf_headers
-                  ERROR_QUIET)
-  if(netcdf_headers MATCHES "SONAME +([^\n ]+)")
-    set(NETCDF_SONAME ${CMAKE_MATCH_1})
-    message(STATUS "netCDF C library loaded when used: ${NETCDF_SONAME}")
+  dovix_soname(${NETCDF_LIBRARY} NETCDF_SONAME)
+  if(HDF5_INCLUDE_DIR AND HDF5_LIBRARY)
+    dovix_soname(${HDF5_LIBRARY} HDF5_SONAME)
+    if(NOT HDF5_SONAME)
+      set(NETCDF_SONAME "")
+    endif()
+  endif()
+  if(NETCDF_SONAME)
+    message(STATUS "netCDF C library loaded when used: ${NETCDF_SONAME} ${HDF5_SONAME}")
   endif()
 endif()
 if(DOVIX_HAVE_NETCDF)

@@ -130,10 +130,19 @@ def check_mapping(ds, v, name):
     return 1
 
 
+# The keys a variable is split by where two of its records would fill one cell: a
+# variable that carries one holds only records of that value.
+split_keys = ("timeRangeIndicator", "stepRange", "unitOfTimeRange", "P1", "P2",
+              "generatingProcessIdentifier", "marsClass", "marsStream", "marsType",
+              "experimentVersionNumber", "localDefinitionNumber")
+
+
 def find_variable(ds, k):
     for v in ds.variables.values():
         a = v.ncattrs()
         if "GRIB_indicatorOfParameter" not in a:
+            continue
+        if any(k.get(n) != v.getncattr("GRIB_" + n) for n in split_keys if "GRIB_" + n in a):
             continue
         if (v.GRIB_indicatorOfParameter == k["indicatorOfParameter"]
                 and v.GRIB_table2Version == k["table2Version"]

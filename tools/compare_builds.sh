@@ -2,11 +2,14 @@
 # Two builds give the same bytes (standard output, standard error, status, dump file) for
 # every GRIB file of a folder, in every listing mode and dump format, at -j 1 and -j 8 and
 # with the file read through a pipe: the check of a change that must not change outputs.
-# usage: tools/compare_builds.sh OLD_BINARY NEW_BINARY [data folder, default ../shared/data]
+# usage: tools/compare_builds.sh OLD_BINARY NEW_BINARY [data folder, default
+#   $DOVIX_SHARED_DIR/data, or ../shared/data when DOVIX_SHARED_DIR is not set]
 set -euo pipefail
 old=$(realpath "$1")
 new=$(realpath "$2")
-data=$(realpath "${3:-$(dirname "$0")/../../shared/data}")
+default_data=$(dirname "$0")/../../shared/data
+[ -z "${DOVIX_SHARED_DIR:-}" ] || default_data=$DOVIX_SHARED_DIR/data
+data=$(realpath "${3:-$default_data}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

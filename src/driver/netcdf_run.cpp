@@ -1,11 +1,8 @@
 #include "driver/netcdf_run.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <condition_variable>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -24,6 +21,7 @@
 #include "driver/parallel/thread_count.h"
 #include "driver/same_file.h"
 #include "driver/selection/record_source.h"
+#include "driver/temporary_file.h"
 #include "grib/record_read/input_reader.h"
 #include "grib/record_read/record_loader.h"
 #include "grib/record_read/record_sections.h"
@@ -123,48 +121,11 @@ Plan scan_records(const RunOptions& options, InputReader& reader, std::FILE* lis
     }
     plan.records.push_back({record.number, record.position, record.length, grid.nxny, grid.present,
                             grid_plan.columns_first, grid_plan.nx, grid_plan.ny});
-    plan.layout_records.push_back({field_keys(sections), found->second, record.number});
+    plan.layout_records.push_back({field_keys(sections, grid), found->second, record.number});
   }
   if (reader.read_failed()) fail(Failure::input_read_error, options.input_name().c_str());
   return plan;
 }
-
-// The file being written under its temporary name, removed unless it was renamed.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(const std::string& target) {
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string pattern = folder + "." + base + ".XXXXXX";
-    const int descriptor = mkstemp(pattern.data());
-    if (descriptor < 0) {
-      fail(Failure::netcdf_bad_target, target.c_str(), std::strerror(errno));
-    }
-    // mkstemp's 0600 would outlive the rename: the file gets the mode a new file gets.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(descriptor, 0666 & ~mask);
-    ::close(descriptor);
-    path_ = pattern;
-  }
-  ~TemporaryFile() {
-    if (!path_.empty()) std::remove(path_.c_str());
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-  const std::string& path() const { return path_; }
-  void rename_to(const std::string& target) {
-    if (std::rename(path_.c_str(), target.c_str()) != 0) {
-      fail(Failure::netcdf_bad_target, target.c_str(), std::strerror(errno));
-    }
-    path_.clear();
-  }
-
- private:
-  std::string path_;
-};
 
 void check_target(const RunOptions& options) {
   const std::string& target = options.dump_file_name;

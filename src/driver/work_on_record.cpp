@@ -132,7 +132,8 @@ void print_listing(const RunOptions& options, std::FILE* out, const RecordSectio
   if (mode == inventory_matlab_verbose) {
     print_matlab_listing(out, sections, record.number, record.position, grid, naming);
   }
-  if (mode == inventory_json) print_json_record(out, sections, record.number, record.position);
+  if (mode == inventory_json)
+    print_json_record(out, sections, grid, record.number, record.position);
   if (mode > inventory_verbose) print_grid_summary(out, sections, grid);
 }
 

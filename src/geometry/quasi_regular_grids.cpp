@@ -122,8 +122,10 @@ GeometryOutcome quasi_regular_gaussian(const unsigned char* gds, std::int64_t gd
   const int lo2 = gds_last_longitude(gds);
   const bool j_positive = (gds_scanning_mode(gds) & scan_j_positive) != 0;
 
-  const bool global =
-      reduced_gaussian_global(gds, gds_pl_list(gds, gds_length), values) && nj == circles;
+  // Whole circles (the point count's test) on every latitude from pole to pole: the rows
+  // are G[0] on; else they run from La1, whole circles or the points from Lo1 to Lo2.
+  const bool whole_rows = reduced_gaussian_whole_rows(gds, gds_pl_list(gds, gds_length), values);
+  const bool global = whole_rows && reduced_gaussian_pole_to_pole(gds) && nj == circles;
 
   GridGeometry& g = out.geometry;
   g.layout = GeometryLayout::rows;
@@ -145,7 +147,7 @@ GeometryOutcome quasi_regular_gaussian(const unsigned char* gds, std::int64_t gd
     return out;
   }
 
-  // A sub-area: each row holds the points of its whole circle that lie from W to E.
+  // A sub-area: each row holds its whole circle, or the points of it that lie from W to E.
   if (std::abs(la1) > 90000) return bad_grid("La1 is beyond 90 degrees");
   const std::int64_t k0 = gaussian_index(n, la1 / 1000.0);
   if (k0 < 0) return bad_grid("La1 is no Gaussian latitude of N " + std::to_string(n));
@@ -155,7 +157,7 @@ GeometryOutcome quasi_regular_gaussian(const unsigned char* gds, std::int64_t gd
   std::int64_t start = 0;
   for (std::int64_t j = 0; j < nj; ++j) {
     const std::int64_t p = pl.points[static_cast<std::size_t>(j)];
-    const SubareaRow span = subarea_row(p, lo1, lo2);
+    const SubareaRow span = whole_rows ? SubareaRow{0, p} : subarea_row(p, lo1, lo2);
     GeometryRow row;
     row.start = start;
     row.count = span.count;

@@ -277,21 +277,33 @@ void add_catalogue_grid(RecordKeys& keys, const tables::CatalogueGrid& grid) {
 // disagrees with it; -1 when there is none to compare.
 std::int64_t data_values(const RecordSections& sections) {
   if (sections.bms) {
-    return std::max<std::int64_t>(0, (sections.bms_length - 6) * 8 - bms_unused_bits(sections.bms));
+    return bms_bit_count(sections.bms, sections.bms_length);
   }
   if (bds_bits_per_value(sections.bds) == 0) return -1;
   return coded_values(sections, -1);
 }
 
+// The 0 bits among the first `n` bits of the bitmap, from the count of its first nxny bits
+// that `grid` holds and the bits between the two.
+std::int64_t missing_in_first(const RecordSections& sections, const GridSize& grid,
+                              std::int64_t n) {
+  const unsigned char* bits = bms_bits(sections.bms);
+  const std::int64_t counted = grid.nxny - grid.present;
+  if (n >= grid.nxny) {
+    return counted + missing_points_between(bits, grid.nxny, n, sections.record_end);
+  }
+  return counted - missing_points_between(bits, n, grid.nxny, sections.record_end);
+}
+
 }  // namespace
 
-PointCounts point_counts(const RecordSections& sections) {
+PointCounts point_counts(const RecordSections& sections, const GridSize& grid) {
   PointCounts counts;
   if (!sections.gds) {
-    if (const tables::CatalogueGrid* grid = catalogue_grid(sections)) {
-      counts.points = grid->points;
-      counts.values = grid->values;
-      counts.missing = grid->points - grid->values;
+    if (const tables::CatalogueGrid* catalogue = catalogue_grid(sections)) {
+      counts.points = catalogue->points;
+      counts.values = catalogue->values;
+      counts.missing = catalogue->points - catalogue->values;
     }
     return counts;
   }
@@ -307,8 +319,14 @@ PointCounts point_counts(const RecordSections& sections) {
   // Only a list that the GDS holds is summed, whatever its length says.
   if (pl_present(sections) && gds_quasi_regular(gds, sections.gds_length) && pl.fits &&
       (gaussian || t == grid_latlon)) {
-    counts.points = gaussian ? quasi_regular_points(sections, coded_values(sections).count).points
-                             : pl_sum(gds, pl);
+    if (!gaussian) {
+      counts.points = pl_sum(gds, pl);
+    } else if (grid.quasi_regular) {
+      counts.points = grid.nxny;
+    } else {
+      // A packing without a grid on a quasi-regular GDS: its grid size has no rows.
+      counts.points = quasi_regular_points(sections, coded_values(sections).count).points;
+    }
   } else {
     counts.points = std::int64_t{gds_nx(gds)} * gds_ny(gds);
   }
@@ -318,18 +336,16 @@ PointCounts point_counts(const RecordSections& sections) {
   }
   counts.values = counts.points;
   if (sections.bms) {
-    const unsigned char* bits = bms_bits(sections.bms);
-    counts.values = counts.points - missing_points(bits, counts.points, sections.record_end);
+    counts.values = counts.points - missing_in_first(sections, grid, counts.points);
+    // ecCodes' numberOfMissing: the 0 bits of all the bitmap's octets less its unused bits.
     const std::int64_t all_bits = std::max<std::int64_t>(0, (sections.bms_length - 6) * 8);
-    counts.missing =
-        missing_points(bits, all_bits, sections.record_end) - bms_unused_bits(sections.bms);
+    counts.missing = missing_in_first(sections, grid, all_bits) - bms_unused_bits(sections.bms);
   }
   return counts;
 }
 
-void add_grid_keys(const RecordSections& sections, RecordKeys& keys) {
+void add_grid_keys(const RecordSections& sections, const PointCounts& counts, RecordKeys& keys) {
   keys.add_text("gridType", grid_type_name(sections));
-  const PointCounts counts = point_counts(sections);
   if (!sections.gds) {
     if (const tables::CatalogueGrid* grid = catalogue_grid(sections)) {
       add_catalogue_grid(keys, *grid);

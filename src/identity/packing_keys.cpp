@@ -128,10 +128,9 @@ std::int64_t coded_values(const RecordSections& sections, std::int64_t number_of
   return 0;
 }
 
-void add_packing_keys(const RecordSections& sections, RecordKeys& keys) {
+void add_packing_keys(const RecordSections& sections, const PointCounts& counts, RecordKeys& keys) {
   const unsigned char* bds = sections.bds;
   const Packing packing = packing_of(bds);
-  const PointCounts counts = point_counts(sections);
   keys.add_text("packingType", packing_type_name(packing, bds));
   keys.add_integer("bitsPerValue", bits_per_value(packing, sections, counts.values));
   keys.add_integer("decimalScaleFactor", pds_decimal_scale(sections.pds));

@@ -144,8 +144,8 @@ void add_local_keys(RecordKeys& keys, const LocalExtension& local) {
 
 }  // namespace
 
-void record_identity(const RecordSections& sections, std::int64_t record, std::int64_t offset,
-                     RecordKeys& keys) {
+void record_identity(const RecordSections& sections, const GridSize& grid, std::int64_t record,
+                     std::int64_t offset, RecordKeys& keys) {
   keys.clear();
   const unsigned char* pds = sections.pds;
   const int centre = pds_centre(pds);
@@ -179,8 +179,9 @@ void record_identity(const RecordSections& sections, std::int64_t record, std::i
   const LocalExtension local = local_extension(pds, sections.pds_length);
   add_time_keys(keys, pds, step_type, local);
   add_local_keys(keys, local);
-  add_grid_keys(sections, keys);
-  add_packing_keys(sections, keys);
+  const PointCounts counts = point_counts(sections, grid);
+  add_grid_keys(sections, counts, keys);
+  add_packing_keys(sections, counts, keys);
 }
 
 }  // namespace dovix

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "decode/grid/grid_size.h"
 #include "grib/record_read/record_sections.h"
 #include "identity/record_keys.h"
 
@@ -26,14 +27,15 @@
 //
 // Typical use (the netCDF writer, the JSON listing):
 //   RecordKeys keys;
-//   record_identity(sections, number, offset, keys);
+//   record_identity(sections, grid, number, offset, keys);
 //   keys.text("shortName"); keys.integer("validityDate"); keys.find("number");
 
 namespace dovix {
 
 // Fills `keys` (cleared first) with the keys of the record of `sections`, in the listing's
-// order, `record` (the record number) and `offset` (of its "GRIB") first.
-void record_identity(const RecordSections& sections, std::int64_t record, std::int64_t offset,
-                     RecordKeys& keys);
+// order, `record` (the record number) and `offset` (of its "GRIB") first. `grid` is the
+// record's grid_size, whose count of the bitmap the point counts take.
+void record_identity(const RecordSections& sections, const GridSize& grid, std::int64_t record,
+                     std::int64_t offset, RecordKeys& keys);
 
 }  // namespace dovix

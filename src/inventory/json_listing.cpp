@@ -107,12 +107,12 @@ void append_json_object(std::string& line, const RecordKeys& keys) {
   json.put('}');
 }
 
-void print_json_record(std::FILE* out, const RecordSections& sections, std::int64_t record_number,
-                       std::int64_t record_position) {
+void print_json_record(std::FILE* out, const RecordSections& sections, const GridSize& grid,
+                       std::int64_t record_number, std::int64_t record_position) {
   // Kept from record to record for their room.
   thread_local RecordKeys keys;
   thread_local std::string line;
-  record_identity(sections, record_number, record_position, keys);
+  record_identity(sections, grid, record_number, record_position, keys);
   line.clear();
   append_json_object(line, keys);
   line += '\n';

@@ -7,15 +7,59 @@
 
 namespace dovix {
 
+namespace {
+
+constexpr unsigned char no_value = 255;
+
+std::optional<std::string> value_of(const Key* key) {
+  if (!key) return std::nullopt;
+  switch (key->type) {
+    case Key::Type::integer:
+      return std::to_string(key->integer);
+    case Key::Type::text:
+      return std::string(key->text);
+    case Key::Type::real:
+      return std::to_string(key->real);
+    case Key::Type::missing:
+      break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void KeyValues::add(std::optional<std::string_view> value) {
+  if (!value) {
+    packed_ += static_cast<char>(no_value);
+    return;
+  }
+  const std::string_view text = value->substr(0, no_value - 1);
+  packed_ += static_cast<char>(text.size());
+  packed_ += text;
+}
+
+std::optional<std::string_view> KeyValues::value(std::size_t key) const {
+  std::size_t at = 0;
+  for (std::size_t k = 0; at < packed_.size(); ++k) {
+    const auto length = static_cast<unsigned char>(packed_[at++]);
+    if (k == key) {
+      if (length == no_value) return std::nullopt;
+      return std::string_view(packed_).substr(at, length);
+    }
+    if (length != no_value) at += length;
+  }
+  return std::nullopt;
+}
+
 std::int64_t seconds_of(std::int64_t date, std::int64_t time) {
   // ecCodes' day numbers are Julian days: 2440588 is 1970-01-01.
   const std::int64_t day = julian_day(date) - 2440588;
   return day * 86400 + time / 100 * 3600 + time % 100 * 60;
 }
 
-FieldKeys field_keys(const RecordSections& sections) {
+FieldKeys field_keys(const RecordSections& sections, const GridSize& grid) {
   RecordKeys keys;
-  record_identity(sections, 0, 0, keys);
+  record_identity(sections, grid, 0, 0, keys);
   FieldKeys field;
   const unsigned char* pds = sections.pds;
   field.centre = pds[4];
@@ -41,6 +85,10 @@ FieldKeys field_keys(const RecordSections& sections) {
   }
   if (const Key* number = keys.find("number"); number && number->type == Key::Type::integer) {
     field.member = number->integer;
+  }
+  for (const DistinguishingKey& key : distinguishing_keys) {
+    const std::optional<std::string> value = value_of(keys.find(key.name));
+    field.distinguishing.add(value ? std::optional<std::string_view>(*value) : std::nullopt);
   }
   return field;
 }

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
+#include <string_view>
 #include <tuple>
+#include <utility>
 
 namespace dovix {
 
@@ -68,10 +71,63 @@ class Names {
 // What one variable's records make of it before the axes are shared.
 struct Draft {
   std::vector<std::size_t> records;
+  std::vector<std::size_t> split_by;
   std::vector<std::int64_t> times, members, levels;
   bool has_member = false;
   TimeAxis time;
 };
+
+// The first two records of `draft` that fill one cell (the same reference time, valid
+// time, member and level: on any time axis, one cell), if any.
+std::optional<std::pair<std::size_t, std::size_t>> shared_cell(
+    const std::vector<LayoutRecord>& records, const Draft& draft) {
+  std::map<std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t>, std::size_t> cells;
+  for (const std::size_t r : draft.records) {
+    const FieldKeys& k = records[r].keys;
+    const auto [cell, added] =
+        cells.try_emplace({k.reference_time, time_of(k), k.member.value_or(0), k.level}, r);
+    if (!added) return std::pair{cell->second, r};
+  }
+  return std::nullopt;
+}
+
+// `draft` as variables whose records fill a cell each, split by the distinguishing keys
+// that tell apart records of one cell, appended to `parts`.
+void split_where_cells_are_shared(const std::vector<LayoutRecord>& records, Draft draft,
+                                  std::vector<Draft>& parts) {
+  const auto pair = shared_cell(records, draft);
+  if (!pair) {
+    parts.push_back(std::move(draft));
+    return;
+  }
+  const KeyValues& a = records[pair->first].keys.distinguishing;
+  const KeyValues& b = records[pair->second].keys.distinguishing;
+  std::size_t key = 0;
+  while (key < distinguishing_key_count && a.value(key) == b.value(key)) ++key;
+  if (key == distinguishing_key_count) {
+    throw LayoutConflict(record_text(records[pair->first].number) + " and " +
+                         record_text(records[pair->second].number) +
+                         " fill the same cell of one variable (same valid time, level and "
+                         "member)");
+  }
+  // A part for each value, in the order of their first records.
+  std::vector<Draft> by_value;
+  std::vector<std::optional<std::string_view>> values;
+  for (const std::size_t r : draft.records) {
+    const std::optional<std::string_view> value = records[r].keys.distinguishing.value(key);
+    const auto part =
+        static_cast<std::size_t>(std::find(values.begin(), values.end(), value) - values.begin());
+    if (part == values.size()) {
+      values.push_back(value);
+      by_value.emplace_back();
+      by_value.back().has_member = draft.has_member;
+      by_value.back().split_by = draft.split_by;
+      by_value.back().split_by.push_back(key);
+    }
+    by_value[part].records.push_back(r);
+  }
+  for (Draft& part : by_value) split_where_cells_are_shared(records, std::move(part), parts);
+}
 
 // Fills the reference time and step of each cell of a variable from several forecasts.
 void mix_forecasts(const std::vector<LayoutRecord>& records, Draft& draft) {
@@ -200,6 +256,15 @@ Layout plan_layout(const std::vector<LayoutRecord>& records, const std::vector<G
     }
     drafts[it->second].records.push_back(r);
   }
+  {
+    std::vector<Draft> parts;
+    for (Draft& draft : drafts) split_where_cells_are_shared(records, std::move(draft), parts);
+    // Parts of a split variable take their places by their first records.
+    std::stable_sort(parts.begin(), parts.end(), [](const Draft& a, const Draft& b) {
+      return a.records.front() < b.records.front();
+    });
+    drafts = std::move(parts);
+  }
 
   Layout layout;
   layout.placements.resize(records.size());
@@ -295,6 +360,7 @@ Layout plan_layout(const std::vector<LayoutRecord>& records, const std::vector<G
     const LayoutRecord& first = records[draft.records.front()];
     LayoutVariable variable;
     variable.keys = first.keys;
+    variable.split_by = draft.split_by;
     variable.grid = first.grid;
     variable.time = share_time(layout.times, draft.time);
     if (draft.has_member) {

@@ -67,6 +67,9 @@ struct GridNames {
 struct LayoutVariable {
   std::string name;
   FieldKeys keys;  // of its first record
+  // The distinguishing keys (indices of distinguishing_keys) it was split by, in order:
+  // each has one value over the variable's records.
+  std::vector<std::size_t> split_by;
   std::size_t time = 0;
   std::optional<std::size_t> member;
   std::optional<std::size_t> level;
@@ -97,14 +100,18 @@ struct Layout {
 };
 
 // Records that cannot share one layout: two that fill one cell (the same valid time,
-// level and member, from one run).
+// level and member, from one run) and agree on every distinguishing key.
 struct LayoutConflict : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
 // The variables, dimensions and coordinates of the records, and where each goes. A
 // variable holds the records of one parameter (centre, table version, parameter number),
-// level type, grid and step type, with an ensemble member or without one. It is named by its
+// level type, grid and step type, with an ensemble member or without one. Where two of its
+// records would fill one cell, it is split by the first distinguishing key whose values
+// tell those two apart, a variable for each value of the key (none, where a record does not
+// define it, being one value); each part is split again while two of its records share a
+// cell. It is named by its
 // shortName ("var<P>" for "unknown", other characters than letters, digits and _.@+- made "_");
 // where that name is taken (by a variable met earlier or by a coordinate) it gets "_1", "_2", ...
 // in the order of first records. `shapes` gives each grid index its shape. Throws LayoutConflict.

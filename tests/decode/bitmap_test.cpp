@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -65,6 +66,12 @@ TEST(MissingPoints, AgreesWithABitByBitCount) {
     EXPECT_EQ(missing_points(held.data(), bits, held.data() + available),
               zeros_bit_by_bit(map, bits, available))
         << bits << ' ' << available;
+    // The bits between two counts, from any bit on, past the end too.
+    const std::int64_t from = random() % 400;
+    EXPECT_EQ(missing_points_between(held.data(), from, bits, held.data() + available),
+              std::max<std::int64_t>(0, zeros_bit_by_bit(map, bits, available) -
+                                            zeros_bit_by_bit(map, from, available)))
+        << from << ' ' << bits << ' ' << available;
   }
 }
 

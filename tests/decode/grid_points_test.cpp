@@ -48,6 +48,13 @@ GribRecord reduced(const Octets& gds, std::size_t values,
   return r;
 }
 
+// A constant field (0 bits per value: no count of values) on `gds`.
+GribRecord constant_field(const Octets& gds, std::optional<std::vector<bool>> bits = {}) {
+  GribRecord r = reduced(gds, 0, std::move(bits));
+  r.bds = make_bds({}, {.bits_per_value = 0});
+  return r;
+}
+
 struct Case {
   std::string name;
   GribRecord record;
@@ -171,30 +178,28 @@ std::vector<Case> cases() {
                GridFault::none,
                "",
                2});
-  // A bitmap of the whole list (5 of 420 points missing, all past the sub-area's 11): the
-  // grid is still the sub-area, and its bitmap count that of its 11 points.
+  // Values that the list adds up to make whole rows whatever Lo1 and Lo2 say (ecCodes'
+  // count): 415 coded values and 5 missing points of a bitmap of the whole list, or 420
+  // values.
   std::vector<bool> list_bits(420, true);
   for (const std::size_t k : {11u, 12u, 100u, 200u, 419u}) list_bits[k] = false;
   c.push_back({"Gaussian sub-area with a bitmap of the whole list",
                reduced(sub, 415, list_bits),
                65535,
                3,
-               11,
-               {3, 0, 10},
+               420,
+               {3, 20, 360},
                GridFault::none,
-               "grib header at record 3: two values of nxny 415 11\n"
-               "   LEN 634 DataStart 11 UnusedBits 4 #Bits 12\n",
-               0});
-  // Not global by ecCodes' test (Lo1 is not 0), so a sub-area whatever the values say.
+               "",
+               5});
   c.push_back({"Gaussian sub-area with the values of the whole list",
                reduced(sub, 420),
                65535,
                3,
-               11,
-               {3, 0, 10},
+               420,
+               {3, 20, 360},
                GridFault::none,
-               "grib header at record 3: two values of nxny 420 11\n"
-               "   LEN 641 DataStart 11 UnusedBits 0 #Bits 12\n"});
+               ""});
   c.push_back({"Gaussian sub-area with other values",
                reduced(sub, 50),
                65535,
@@ -204,30 +209,82 @@ std::vector<Case> cases() {
                GridFault::none,
                "grib header at record 3: two values of nxny 50 11\n"
                "   LEN 86 DataStart 11 UnusedBits 0 #Bits 12\n"});
-  {
-    // 0 bits per value: no count of values, the longitudes alone make it a sub-area.
-    GribRecord r = reduced(sub, 0);
-    r.bds = make_bds({}, {.bits_per_value = 0});
-    c.push_back(
-        {"Gaussian sub-area, 0 bits per value", r, 65535, 3, 11, {3, 0, 10}, GridFault::none, ""});
-  }
+  // 0 bits per value: no count of values, the longitudes alone make it a sub-area.
+  c.push_back({"Gaussian sub-area, 0 bits per value",
+               constant_field(sub),
+               65535,
+               3,
+               11,
+               {3, 0, 10},
+               GridFault::none,
+               ""});
   // Global by ecCodes' test: La1 and La2 the outermost Gaussian latitudes of N 2 (59.444),
   // Lo1 0, Lo2 360 less the step of the longest row.
   const Octets global =
       quasi_regular_gds(gaussian_gds(0, 0, 2, 59444, 0, -59444, 330000), {8, 12, 12, 8});
   c.push_back(
       {"global Gaussian grid", reduced(global, 40), 65535, 4, 40, {4, 8, 12}, GridFault::none, ""});
+  c.push_back({"global Gaussian grid, 0 bits per value",
+               constant_field(global),
+               65535,
+               4,
+               40,
+               {4, 8, 12},
+               GridFault::none,
+               ""});
+  // 0 bits per value: only Lo2 decides. Within 0.001 degrees of 330 (360 less a step of
+  // the longest row) the rows are whole; 2 millidegrees short it is a sub-area, and a row
+  // of 12 holds floor(329998 * 12 / 360000) + 1 = 11 points.
+  struct ShortLo2 {
+    const char* name;
+    int la2, lo2;
+    std::vector<unsigned> pl;
+    std::int64_t nxny;
+    GridRows rows;
+  };
+  for (const ShortLo2& e : {
+           ShortLo2{"Lo2 1 millidegree short: whole rows",
+                    -59444,
+                    329999,
+                    {8, 12, 12, 8},
+                    40,
+                    {4, 8, 12}},
+           ShortLo2{"Lo2 2 millidegrees short: a sub-area",
+                    -59444,
+                    329998,
+                    {8, 12, 12, 8},
+                    38,
+                    {4, 8, 11}},
+           // The latitudes take no part: a band of two rows keeps them whole.
+           ShortLo2{"band of rows, Lo2 1 millidegree short: whole rows",
+                    19876,
+                    329999,
+                    {8, 12},
+                    20,
+                    {2, 8, 12}},
+       }) {
+    const GribRecord r =
+        constant_field(quasi_regular_gds(gaussian_gds(0, 0, 2, 59444, 0, e.la2, e.lo2), e.pl));
+    c.push_back({std::string("Gaussian grid, ") + e.name, r, 65535,
+                 static_cast<std::int64_t>(e.pl.size()), e.nxny, e.rows, GridFault::none, ""});
+  }
   {
-    GribRecord r = reduced(global, 0);
-    r.bds = make_bds({}, {.bits_per_value = 0});
-    c.push_back({"global Gaussian grid, 0 bits per value",
+    // At 0 bits per value the bits of a bitmap are the count: the 40 the list adds up to
+    // make whole rows whatever Lo2 says.
+    std::vector<bool> constant_bits(40, true);
+    constant_bits[3] = constant_bits[17] = false;
+    const GribRecord r = constant_field(
+        quasi_regular_gds(gaussian_gds(0, 0, 2, 59444, 0, -59444, 329998), {8, 12, 12, 8}),
+        constant_bits);
+    c.push_back({"Gaussian grid, Lo2 2 millidegrees short, 0 bits and a bitmap of the list",
                  r,
                  65535,
                  4,
                  40,
                  {4, 8, 12},
                  GridFault::none,
-                 ""});
+                 "",
+                 2});
   }
   std::vector<bool> global_bits(40, true);
   for (const std::size_t k : {3u, 17u, 39u}) global_bits[k] = false;

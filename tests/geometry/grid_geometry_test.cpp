@@ -194,12 +194,20 @@ TEST(GridGeometry, WorkedExamplesGiveTheirPoints) {
         {192, 86.722530954668, 0},
         {47 * 192, 0.932629967838, 0},
         {-1, -g48, 358.125}}},
+      // Lo2 360 less the step of the longest row (12 points): whole rows.
       {"reduced Gaussian N2, global",
-       with_pl(gaussian(0, 0, 2, 59444, 0, -59444, 315000), {8, 12, 12, 8}),
+       with_pl(gaussian(0, 0, 2, 59444, 0, -59444, 330000), {8, 12, 12, 8}),
        40,
        1e-5,
        // The Gauss-Legendre nodes of degree 4 (numpy's leggauss), as arcsines.
        {{0, 59.444408, 0}, {1, 59.444408, 45}, {9, 19.875719, 30}, {-1, -59.444408, 315}}},
+      // Lo2 1 millidegree short of 330 (360 less the longest row's step) keeps the rows
+      // whole, from La1: 8 points every 45 degrees, then 12 every 30.
+      {"reduced Gaussian N2, a band of whole rows",
+       with_pl(gaussian(0, 0, 2, 59444, 0, 19876, 329999), {8, 12}),
+       20,
+       1e-5,
+       {{7, 59.444408, 315}, {8, 19.875719, 0}, {-1, 19.875719, 330}}},
       {"reduced N1280 sub-area: a row holds its points inside Lo1-Lo2",
        with_pl(gaussian(0, 0, 1280, 89877, 36233, 84815, 46185), octahedral_subarea),
        340,
@@ -502,7 +510,7 @@ TEST(NearestPoint, GreatCircleNearestWithTiesToTheLowestIndex) {
   const std::pair<Octets, std::int64_t> others[] = {
       {rotated(latlon(49, 37, -1027, -13675, 17003, 10325, 500, 500, 0x40), -40000, 10000),
        49 * 37},
-      {with_pl(gaussian(0, 0, 2, 59444, 0, -59444, 315000), {8, 12, 12, 8}), 40},
+      {with_pl(gaussian(0, 0, 2, 59444, 0, -59444, 330000), {8, 12, 12, 8}), 40},
       {lambert(93, 65, 12190, -133459, -95000, 81271, 25000, 25000), 93 * 65},
       {polar(33, 33, -51040, 49826, 180000, 191820, true), 33 * 33},
       {latlon(72, 37, 90000, 0, -90000, 355000, 5000, 5000, 0x20), 72 * 37},

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "decode/grid/grid_size.h"
+#include "decode/packing/coded_values.h"
 #include "identity/parameter_identity.h"
 #include "identity/record_identity.h"
 #include "identity/time_keys.h"
@@ -53,7 +55,8 @@ struct Identified {
   BufferedRecord record;
   RecordKeys keys;
   explicit Identified(const GribRecord& r) : record(r) {
-    record_identity(record.sections, 1, 0, keys);
+    const RecordSections& s = record.sections;
+    record_identity(s, grid_size(s, coded_values(s), 1, nullptr), 1, 0, keys);
   }
 };
 

@@ -7,12 +7,20 @@
 #include <optional>
 #include <string>
 
+#include "decode/grid/grid_size.h"
+#include "decode/packing/coded_values.h"
 #include "identity/record_identity.h"
 #include "support/buffered_record.h"
 #include "support/grib_builder.h"
 
 namespace dovix::test {
 namespace {
+
+// The keys of `record` as the listing gives them, with the grid size the loop hands on.
+void identify(const BufferedRecord& record, RecordKeys& keys) {
+  const RecordSections& s = record.sections;
+  record_identity(s, grid_size(s, coded_values(s), 1, nullptr), 1, 0, keys);
+}
 
 // The sample record with a BDS of 40 zero values of 12 bits (L = 71, no unused bits) whose
 // flags are `flags` and octet 14 `octet14`. Octets 19-22 read 0, 1, 0, 2: P2 = 1 for the
@@ -70,11 +78,56 @@ TEST(PackingKeys, EveryFlagCombinationHasEcCodesPackingTypeAndCount) {
                  << "octet 4 flags 0x" << std::hex << int{c.flags} << ", octet 14 0x" << c.octet14);
     const BufferedRecord record(packed_record(c.flags, c.octet14));
     RecordKeys keys;
-    record_identity(record.sections, 1, 0, keys);
+    identify(record, keys);
     EXPECT_EQ(std::string(keys.text("packingType")), c.packing_type);
     if (c.coded) {
       EXPECT_EQ(keys.integer("numberOfCodedValues", -1), *c.coded);
     }
+  }
+}
+
+// numberOfPoints, numberOfValues and numberOfMissing under a bitmap, by the rules of the
+// identity note: values are the 1 bits among the first numberOfPoints bits; missing are the
+// 0 bits of all the BMS octets less the unused bits of BMS octet 4, whatever those bits
+// hold; a Gaussian grid takes its point count from the bitmap when the two differ.
+TEST(PackingKeys, BitmapCountsFollowEcCodes) {
+  // 12 points of a 4 x 3 grid: 1011 0011 1110, zeros at points 1, 4, 5 and 11.
+  const std::vector<bool> grid_bits = {true, false, true, true, false, false,
+                                       true, true,  true, true, true,  false};
+  struct Case {
+    const char* what;
+    bool gaussian;
+    Octets bitmap;  // BMS octets 7 on
+    unsigned unused;
+    std::int64_t points, values, missing;
+  };
+  const Case cases[] = {
+      {"12 bits and 4 zero unused", false, {0xB3, 0xE0}, 4, 12, 8, 4},
+      // ecCodes counts the octets' zeros and takes the unused bits off: 3 + 1 - 4.
+      {"unused bits set", false, {0xB3, 0xEF}, 4, 12, 8, 0},
+      // The zero octet past the grid's bits counts: 3 + 5 + 8 - 4.
+      {"an octet past the grid", false, {0xB3, 0xE0, 0x00}, 4, 12, 8, 12},
+      // 16 bits for 12 points: 1011 0011 1110 1011 gives the grid 16 points, 5 zeros.
+      {"Gaussian, bitmap longer", true, {0xB3, 0xEB}, 0, 16, 11, 5},
+      // 8 bits for 12 points: 8 points, 3 zeros (the bits after it are the BDS's).
+      {"Gaussian, bitmap shorter", true, {0xB3}, 0, 8, 5, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GribRecord r = sample_record();
+    r.gds = c.gaussian ? gaussian_gds(4, 3, 2) : latlon_gds(4, 3);
+    Octets bms = make_bms(grid_bits);
+    bms.resize(6);
+    bms.insert(bms.end(), c.bitmap.begin(), c.bitmap.end());
+    put_u8(bms, 4, c.unused);
+    r.bms = bms;
+    r.bds = make_bds(std::vector<std::uint64_t>(8, 0), BdsFields{});
+    const BufferedRecord record(r);
+    RecordKeys keys;
+    identify(record, keys);
+    EXPECT_EQ(keys.integer("numberOfPoints", -1), c.points);
+    EXPECT_EQ(keys.integer("numberOfValues", -1), c.values);
+    EXPECT_EQ(keys.integer("numberOfMissing", -1), c.missing);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,17 @@ FieldKeys keys(const std::string& short_name, int parameter, int level_type, std
   k.reference_time = reference;
   k.valid_time = reference + step;
   k.member = member;
+  return k;
+}
+
+// `k` with the distinguishing keys of `values` (name, value); the others undefined.
+FieldKeys with(FieldKeys k, const std::map<std::string, std::string>& values) {
+  k.distinguishing = KeyValues{};
+  for (const DistinguishingKey& key : distinguishing_keys) {
+    const auto found = values.find(key.name);
+    k.distinguishing.add(found == values.end() ? std::nullopt
+                                               : std::optional<std::string_view>(found->second));
+  }
   return k;
 }
 
@@ -245,6 +257,96 @@ TEST(NetcdfLayout, ReferenceTimeAndStepDimensionsWhereRunsMeet) {
   }
 }
 
+std::size_t key_index(const std::string& name) {
+  for (std::size_t k = 0; k < distinguishing_key_count; ++k) {
+    if (distinguishing_keys[k].name == name) return k;
+  }
+  ADD_FAILURE() << "no distinguishing key " << name;
+  return distinguishing_key_count;
+}
+
+TEST(NetcdfLayout, RecordsOfOneCellSplitTheirVariableByTheKeyThatTellsThemApart) {
+  const FieldKeys t = keys("t", 130, 100, 500, day0, 0);
+  const FieldKeys max = keys("mx2t", 201, 1, 0, day0, 24 * hour, {}, "max");
+  // Without a validity time (a unit ecCodes cannot turn into seconds): at the reference time.
+  FieldKeys no_end = keys("t", 130, 1, 0, day0, 0);
+  no_end.valid_time.reset();
+  struct Case {
+    std::string what;
+    std::vector<FieldKeys> records;
+    std::vector<std::string> names;                  // of the records' variables, in order
+    std::vector<std::vector<std::string>> split_by;  // of each record's variable
+  };
+  const std::vector<Case> cases = {
+      {"an analysis and an initialized analysis",
+       {with(t, {{"timeRangeIndicator", "0"}}), with(t, {{"timeRangeIndicator", "1"}})},
+       {"t", "t_1"},
+       {{"timeRangeIndicator"}, {"timeRangeIndicator"}}},
+      {"maxima over two periods ending at one time",
+       {with(max, {{"timeRangeIndicator", "118"}, {"stepRange", "0-24"}}),
+        with(max, {{"timeRangeIndicator", "118"}, {"stepRange", "6-24"}})},
+       {"mx2t", "mx2t_1"},
+       {{"stepRange"}, {"stepRange"}}},
+      {"steps in two units without a validity time",
+       {with(no_end, {{"stepRange", "2"}, {"unitOfTimeRange", "4"}}),
+        with(no_end, {{"stepRange", "2"}, {"unitOfTimeRange", "5"}})},
+       {"t", "t_1"},
+       {{"unitOfTimeRange"}, {"unitOfTimeRange"}}},
+      {"no step range: P1",
+       {with(no_end, {{"P1", "0"}, {"P2", "6"}}), with(no_end, {{"P1", "6"}, {"P2", "6"}})},
+       {"t", "t_1"},
+       {{"P1"}, {"P1"}}},
+      {"two models",
+       {with(t, {{"generatingProcessIdentifier", "96"}}),
+        with(t, {{"generatingProcessIdentifier", "81"}})},
+       {"t", "t_1"},
+       {{"generatingProcessIdentifier"}, {"generatingProcessIdentifier"}}},
+      {"no local extension beside one, then two streams of it",
+       {t, with(t, {{"marsClass", "od"}, {"marsStream", "mnth"}}),
+        with(t, {{"marsClass", "od"}, {"marsStream", "oper"}})},
+       {"t", "t_1", "t_2"},
+       {{"marsClass"}, {"marsClass", "marsStream"}, {"marsClass", "marsStream"}}},
+      {"two local definitions of one stream",
+       {with(t, {{"marsStream", "oper"}, {"localDefinitionNumber", "1"}}),
+        with(t, {{"marsStream", "oper"}, {"localDefinitionNumber", "2"}})},
+       {"t", "t_1"},
+       {{"localDefinitionNumber"}, {"localDefinitionNumber"}}},
+      {"one field packed two ways",
+       {with(t, {{"packingType", "grid_simple"}}), with(t, {{"packingType", "grid_ieee"}})},
+       {"t", "t_1"},
+       {{"packingType"}, {"packingType"}}},
+      {"the key of the first two records of one cell, then again within each part",
+       {with(t, {{"timeRangeIndicator", "0"}, {"marsStream", "oper"}}),
+        with(t, {{"timeRangeIndicator", "0"}, {"marsStream", "enfo"}}),
+        with(t, {{"timeRangeIndicator", "1"}, {"marsStream", "oper"}})},
+       {"t", "t_1", "t_2"},
+       {{"marsStream", "timeRangeIndicator"},
+        {"marsStream"},
+        {"marsStream", "timeRangeIndicator"}}},
+      {"keys that differ where no cell is shared split nothing",
+       {with(t, {{"packingType", "grid_simple"}}),
+        with(keys("t", 130, 100, 850, day0, 0), {{"packingType", "grid_ieee"}})},
+       {"t", "t"},
+       {{}, {}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Layout layout = plan_layout(records_of(c.records), {GridShape::rows});
+    ASSERT_EQ(layout.placements.size(), c.names.size());
+    for (std::size_t r = 0; r < c.names.size(); ++r) {
+      const LayoutVariable& v = layout.variables[layout.placements[r].variable];
+      EXPECT_EQ(v.name, c.names[r]) << "record " << r + 1;
+      std::vector<std::size_t> split_by;
+      for (const std::string& name : c.split_by[r]) split_by.push_back(key_index(name));
+      EXPECT_EQ(v.split_by, split_by) << "record " << r + 1;
+      // A part has one value of each key it was split by: its first record's.
+      for (const std::size_t k : v.split_by) {
+        EXPECT_EQ(v.keys.distinguishing.value(k), c.records[r].distinguishing.value(k));
+      }
+    }
+  }
+}
+
 TEST(NetcdfLayout, RecordsThatDoNotFit) {
   struct Case {
     std::string what;
@@ -255,6 +357,12 @@ TEST(NetcdfLayout, RecordsThatDoNotFit) {
       {"two records of one cell",
        {keys("t", 130, 100, 500, day0, 0), keys("t", 130, 100, 850, day0, 0),
         keys("t", 130, 100, 500, day0, 0)},
+       "record 1 and record 3 fill the same cell of one variable (same valid time, level and "
+       "member)"},
+      {"two records of one cell that agree on every distinguishing key",
+       {with(keys("t", 130, 100, 500, day0, 0), {{"timeRangeIndicator", "0"}, {"P1", "0"}}),
+        with(keys("t", 130, 100, 500, day0, 0), {{"timeRangeIndicator", "1"}}),
+        with(keys("t", 130, 100, 500, day0, 0), {{"timeRangeIndicator", "0"}, {"P1", "0"}})},
        "record 1 and record 3 fill the same cell of one variable (same valid time, level and "
        "member)"},
   };

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/grib_builder.h"
@@ -32,15 +32,6 @@ GribRecord field(int parameter, int level, int hour, int scale) {
   for (std::uint64_t i = 0; i < 12; ++i) v.push_back(i * static_cast<std::uint64_t>(scale));
   r.bds = make_bds(v, BdsFields{});
   return r;
-}
-
-std::vector<std::string> files_in(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 #ifdef DOVIX_HAVE_NETCDF
@@ -88,10 +79,14 @@ TEST(NetcdfOutput, ValuesAreTheIeeeDumpsInTheirCells) {
   missing.bds = make_bds({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, BdsFields{});
   write_file(grib,
              concat({field(11, 850, 6, 1).bytes(), missing.bytes(), field(11, 850, 0, 2).bytes()}));
-  for (const char* threads : {"1", "3"}) {
-    SCOPED_TRACE(threads);
-    const ProgramResult run =
-        run_dovix({grib, "-netcdf", "-o", dir.file("f.nc"), "-j", threads, "-s"});
+  // Whole chunks written straight from the fields, and through the library's filters.
+  const std::vector<std::vector<std::string>> runs = {
+      {"-j", "1"}, {"-j", "3"}, {"-j", "3", "-deflate", "1", "-shuffle"}};
+  for (const std::vector<std::string>& options : runs) {
+    SCOPED_TRACE(options.back());
+    std::vector<std::string> args = {grib, "-netcdf", "-o", dir.file("f.nc"), "-s"};
+    args.insert(args.end(), options.begin(), options.end());
+    const ProgramResult run = run_dovix(args);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3);  // the short inventory
     const std::vector<float> nc = read_variable(dir.file("f.nc"), "t");
@@ -114,6 +109,35 @@ TEST(NetcdfOutput, ValuesAreTheIeeeDumpsInTheirCells) {
   }
   // Only the target is left.
   EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"f.grb", "f.nc", "v.ieee"}));
+}
+// An analysis (time range 0) and an initialized analysis (1) of one time and level: two
+// variables, each with its time range as GRIB_timeRangeIndicator and its record's values.
+TEST(NetcdfOutput, RecordsOfOneCellGoToVariablesOfTheirOwn) {
+  TempDir dir;
+  GribRecord initialized = field(11, 500, 0, 2);
+  put_u8(initialized.pds, 21, 1);
+  write_file(dir.file("f.grb"), concat({field(11, 500, 0, 1).bytes(), initialized.bytes()}));
+  const ProgramResult run = run_dovix({dir.file("f.grb"), "-netcdf", "-o", dir.file("f.nc")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  int nc = 0;
+  ASSERT_EQ(nc_open(dir.file("f.nc").c_str(), NC_NOWRITE, &nc), NC_NOERR);
+  for (const auto& [name, indicator] : {std::pair{"t", 0}, std::pair{"t_1", 1}}) {
+    SCOPED_TRACE(name);
+    int var = 0, value = -1;
+    nc_type type = NC_NAT;
+    ASSERT_EQ(nc_inq_varid(nc, name, &var), NC_NOERR);
+    EXPECT_EQ(nc_inq_atttype(nc, var, "GRIB_timeRangeIndicator", &type), NC_NOERR);
+    EXPECT_EQ(type, NC_INT);
+    EXPECT_EQ(nc_get_att_int(nc, var, "GRIB_timeRangeIndicator", &value), NC_NOERR);
+    EXPECT_EQ(value, indicator);
+  }
+  nc_close(nc);
+  for (const auto& [name, record] : {std::pair{"t", "1"}, std::pair{"t_1", "2"}}) {
+    ASSERT_EQ(run_dovix({dir.file("f.grb"), "-d", record, "-ieee", "-nh", "-o", dir.file("v.ieee")})
+                  .status,
+              0);
+    EXPECT_EQ(read_variable(dir.file("f.nc"), name), ieee_values(dir.file("v.ieee"))) << name;
+  }
 }
 #endif
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +25,15 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
+}
+
+std::vector<std::string> files_in(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 namespace {
@@ -112,6 +122,50 @@ ProgramResult run_dovix(const std::vector<std::string>& args, const std::string&
 
 ProgramResult run_shell(const std::string& command, const std::string& directory) {
   return run_process({"/bin/bash", "-c", command}, "", directory, StdinFrom::file);
+}
+
+StartedDovix::StartedDovix(const std::vector<std::string>& args, const std::string& directory,
+                           const std::vector<int>& ignored) {
+  std::vector<std::string> strings = {DOVIX_BINARY};
+  strings.insert(strings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& s : strings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(s, SIG_DFL);
+    for (const int s : ignored) std::signal(s, SIG_IGN);
+    const int null = open("/dev/null", O_RDWR);
+    if (null < 0 || chdir(directory.c_str()) != 0) _exit(126);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    alarm(60);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+}
+
+StartedDovix::~StartedDovix() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    wait();
+  }
+}
+
+void StartedDovix::signal(int signal_number) const {
+  kill(pid_, signal_number);
+}
+
+int StartedDovix::wait() {
+  int wstatus = 0;
+  waitpid(pid_, &wstatus, 0);
+  pid_ = -1;
+  return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
 }
 
 FifoWriter::FifoWriter(const std::string& path, const std::string& octets) : path_(path) {

@@ -36,4 +36,23 @@ std::int64_t missing_points(const unsigned char* bitmap, std::int64_t bit_count,
   return bit_count - present;
 }
 
+std::int64_t missing_points_between(const unsigned char* bitmap, std::int64_t from, std::int64_t to,
+                                    const unsigned char* end) {
+  if (!bitmap || to <= from) return 0;
+  if (from <= 0) return missing_points(bitmap, to, end);
+  const std::int64_t available = end > bitmap ? end - bitmap : 0;
+  std::int64_t zeros = 0;
+  std::int64_t bit = from;
+  // One at a time up to a whole octet, then the fast count from there.
+  for (; bit < to && bit % 8 != 0; ++bit) {
+    const std::int64_t octet = bit / 8;
+    if (octet >= available || !(bitmap[octet] & (0x80u >> (bit % 8)))) ++zeros;
+  }
+  if (bit == to) return zeros;
+  const std::int64_t octet = bit / 8;
+  // No pointer is formed past the octets there are: the bits there are all missing.
+  if (octet >= available) return zeros + (to - bit);
+  return zeros + missing_points(bitmap + octet, to - bit, end);
+}
+
 }  // namespace dovix

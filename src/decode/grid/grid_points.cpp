@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "decode/bitmap/bitmap.h"
 #include "decode/grid/reduced_gaussian.h"
 #include "grib/fields/bms_fields.h"
 #include "grib/fields/gds_fields.h"
@@ -40,16 +39,20 @@ QuasiRegularGrid quasi_regular_points(const RecordSections& sections, std::int64
     const std::int64_t circle = pl_row(gds, pl, k);
     return subarea ? subarea_row_points(circle, first, last) : circle;
   };
-  const unsigned char* bitmap = sections.bms ? bms_bits(sections.bms) : nullptr;
-  auto missing = [&](std::int64_t n) { return missing_points(bitmap, n, sections.record_end); };
-
-  // A Gaussian grid that is not global by ecCodes' test is a sub-area, also when no value
-  // count tells (0 bits per value). The bitmap count of the chosen points is handed on.
+  // A Gaussian grid whose rows are not whole circles by ecCodes' test is a sub-area, also
+  // when no value count tells (0 bits per value).
   bool subarea = false;
   const int type = gds_grid_type(gds);
   if (type == grid_gaussian || type == rotated_gaussian_type) {
-    if (coded >= 0) grid.missing = missing(listed);
-    subarea = !reduced_gaussian_global(gds, pl, coded >= 0 ? coded + grid.missing : -1);
+    // ecCodes' count of the values: the bits of a bitmap, else the coded values. The
+    // points a predefined bitmap leaves out are unknown: no count.
+    std::int64_t values = coded;
+    if (sections.bms) {
+      values = bms_predefined_bitmap(sections.bms) == 0
+                   ? bms_bit_count(sections.bms, sections.bms_length)
+                   : -1;
+    }
+    subarea = !reduced_gaussian_whole_rows(gds, pl, values);
   }
 
   GridRows rows;
@@ -61,7 +64,6 @@ QuasiRegularGrid quasi_regular_points(const RecordSections& sections, std::int64
     grid.points += n;
   }
   grid.rows = rows;
-  if (subarea && coded >= 0) grid.missing = missing(grid.points);
   return grid;
 }
 

@@ -22,9 +22,6 @@ struct QuasiRegularGrid {
   std::int64_t points = 0;
   GridRows rows{};
   GridFault fault = GridFault::none;
-  // The points among `points` that the bitmap marks missing, where the choice of the
-  // count needed them (a Gaussian grid with a coded count); -1 when not counted.
-  std::int64_t missing = -1;
 };
 
 // Points of one row of a Gaussian sub-area whose PL list gives the `circle` points of the
@@ -33,10 +30,11 @@ struct QuasiRegularGrid {
 std::int64_t subarea_row_points(std::int64_t circle, std::int64_t first, std::int64_t last);
 
 // The points of the quasi-regular grid of `sections` (which has a GDS): the sum of its PL
-// list, or, for a Gaussian grid that is not global by ecCodes' test
-// (reduced_gaussian_global, with the `coded` values the BDS holds and the missing points
-// of the bitmap; `coded` < 0: unknown, the test goes without it), the points of its
-// sub-area rows. A list past the GDS or of no points gives a fault.
+// list, or, for a Gaussian grid whose rows are not whole circles by ecCodes' test
+// (reduced_gaussian_whole_rows, with the bits of the bitmap, else the `coded` values the
+// BDS holds; `coded` < 0 or a predefined bitmap: unknown, the test goes without a count),
+// the points of its sub-area rows. A list past the GDS or of no points gives a fault.
+// Counts no bitmap bit.
 QuasiRegularGrid quasi_regular_points(const RecordSections& sections, std::int64_t coded);
 
 }  // namespace dovix

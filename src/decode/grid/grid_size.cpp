@@ -43,7 +43,6 @@ GridSize grid_size(const RecordSections& sections, const CodedValues& values,
     grid.ny = 1;
   }
   grid.nxny = grid.nx * grid.ny;
-  std::int64_t missing = -1;  // the bitmap's count, unless the quasi-regular rule made it
   if (values.no_grid) {
     if (values.points >= 0) grid.nxny = values.points;
   } else if (sections.gds && gds_quasi_regular(sections.gds, sections.gds_length)) {
@@ -53,11 +52,11 @@ GridSize grid_size(const RecordSections& sections, const CodedValues& values,
     grid.rows = quasi.rows;
     grid.fault = quasi.fault;
     if (grid.fault != GridFault::none) return grid;
-    missing = quasi.missing;
   }
 
-  if (missing < 0)
-    missing = bms ? missing_points(bms_bits(bms), grid.nxny, sections.record_end) : 0;
+  // The one count of the bitmap for the record.
+  const std::int64_t missing =
+      bms ? missing_points(bms_bits(bms), grid.nxny, sections.record_end) : 0;
   grid.present = grid.nxny - missing;
   // Without a count of its own (0 bits per value, a refused packing) there is no check.
   if (coded < 0) return grid;

@@ -8,9 +8,10 @@ namespace dovix {
 // clang-format off
 #define DOVIX_NETCDF_FUNCTIONS(X)                                                         \
   X(nc_abort) X(nc_close) X(nc_create) X(nc_def_dim) X(nc_def_var) X(nc_def_var_chunking) \
-  X(nc_def_var_deflate) X(nc_def_var_fill) X(nc_enddef) X(nc_inq_dimlen) X(nc_inq_varid)  \
-  X(nc_put_att_double) X(nc_put_att_longlong) X(nc_put_att_text) X(nc_put_var_double)     \
-  X(nc_put_var_longlong) X(nc_put_vara_float) X(nc_set_var_chunk_cache) X(nc_strerror)
+  X(nc_def_var_deflate) X(nc_def_var_fill) X(nc_enddef) X(nc_get_alignment)               \
+  X(nc_inq_dimlen) X(nc_inq_varid) X(nc_put_att_double) X(nc_put_att_longlong)            \
+  X(nc_put_att_text) X(nc_put_var_double) X(nc_put_var_longlong) X(nc_put_vara_float)     \
+  X(nc_set_alignment) X(nc_set_var_chunk_cache) X(nc_strerror)
 // clang-format on
 
 struct NetcdfLibrary {

@@ -1,13 +1,17 @@
 // The -netcdf output through the netCDF C library.
 #include "netcdf/netcdf_output.h"
 
+#include <charconv>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "decode/numbers/missing_value.h"
 #include "netcdf/level_attributes.h"
 #include "netcdf/library/netcdf_library.h"
+#include "netcdf/library/whole_chunks.h"
 
 namespace dovix {
 
@@ -58,6 +62,25 @@ void write_doubles(int ncid, int var, const std::vector<double>& values) {
   check(netcdf().nc_put_var_double(ncid, var, values.data()), "coordinate values");
 }
 
+// The keys a variable was split by, where it does not carry them already; a key its
+// records do not define is left out.
+void put_split_keys(int ncid, int var, const LayoutVariable& variable) {
+  for (const std::size_t key : variable.split_by) {
+    const DistinguishingKey& split = distinguishing_keys[key];
+    const std::string name = std::string("GRIB_") + split.name;
+    if (name == "GRIB_subCentre" || name == "GRIB_packingType") continue;
+    const std::optional<std::string_view> value = variable.keys.distinguishing.value(key);
+    if (!value) continue;
+    if (split.text) {
+      put_text(ncid, var, name.c_str(), std::string(*value));
+      continue;
+    }
+    long long number = 0;
+    std::from_chars(value->data(), value->data() + value->size(), number);
+    put_int(ncid, var, name.c_str(), number);
+  }
+}
+
 struct TimeIds {
   int dim = -1;
 };
@@ -80,6 +103,8 @@ struct NetcdfOutput::File {
   std::vector<std::int64_t> points;     // per variable: the grid's points
   std::vector<std::size_t> grid_count;  // the shape of one field's slab after the leading axes
   std::vector<std::vector<std::size_t>> field_count;
+  std::vector<std::string> names;       // of the data variables
+  std::unique_ptr<WholeChunks> chunks;  // where the fields go without compression
 };
 
 bool netcdf_available() {
@@ -91,7 +116,14 @@ NetcdfOutput::NetcdfOutput(const std::string& path, const Layout& layout,
                            const std::string& history)
     : file_(std::make_unique<File>()) {
   File& f = *file_;
-  check(netcdf().nc_create(path.c_str(), NC_NETCDF4 | NC_CLOBBER, &f.ncid), "create");
+  // Each field's chunk begins on a page of the file, so that the page cache takes every
+  // page from one write, whole; the gaps come to less than a page a chunk.
+  int threshold = 0, alignment = 0;
+  check(netcdf().nc_get_alignment(&threshold, &alignment), "alignment");
+  check(netcdf().nc_set_alignment(chunk_alignment_threshold, chunk_alignment), "alignment");
+  const int created = netcdf().nc_create(path.c_str(), NC_NETCDF4 | NC_CLOBBER, &f.ncid);
+  netcdf().nc_set_alignment(threshold, alignment);
+  check(created, "create");
   f.open = true;
   const int nc = f.ncid;
   put_text(nc, NC_GLOBAL, "Conventions", "CF-1.8");
@@ -310,11 +342,13 @@ NetcdfOutput::NetcdfOutput(const std::string& path, const Layout& layout,
     put_text(nc, var, "GRIB_stepType", k.step_type);
     put_text(nc, var, "GRIB_gridType", grids[v.grid].grid_type);
     put_text(nc, var, "GRIB_packingType", k.packing_type);
+    put_split_keys(nc, var, v);
     f.variables.push_back(var);
     f.has_step_dim.push_back(time.forecast);
     f.has_member_dim.push_back(member_dim);
     f.has_level_dim.push_back(level_dim);
     f.field_count.push_back(count);
+    f.names.push_back(v.name);
   }
   check(netcdf().nc_enddef(nc), "define");
 
@@ -360,6 +394,12 @@ NetcdfOutput::NetcdfOutput(const std::string& path, const Layout& layout,
   for (std::size_t l = 0; l < layout.levels.size(); ++l) {
     write_doubles(nc, level_vars[l], scaled(layout.levels[l].values, 0, 1));
   }
+  // Without filters, a chunk is the field's own octets: HDF5 writes it from them.
+  if (compression.deflate == 0 && !compression.shuffle && WholeChunks::available()) {
+    f.open = false;
+    check(netcdf().nc_close(nc), "close");
+    f.chunks = std::make_unique<WholeChunks>(path, f.names);
+  }
 }
 
 NetcdfOutput::~NetcdfOutput() {
@@ -376,12 +416,22 @@ void NetcdfOutput::write_field(const Placement& place, const float* values) {
   if (f.has_step_dim[v]) start[d++] = static_cast<std::size_t>(place.step);
   if (f.has_member_dim[v]) start[d++] = static_cast<std::size_t>(place.member);
   if (f.has_level_dim[v]) start[d++] = static_cast<std::size_t>(place.level);
+  if (f.chunks) {
+    std::size_t octets = sizeof(float);
+    for (const std::size_t n : count) octets *= n;
+    f.chunks->write(v, start, octets, values);
+    return;
+  }
   check(netcdf().nc_put_vara_float(f.ncid, f.variables[v], start.data(), count.data(), values),
         "write");
 }
 
 void NetcdfOutput::close() {
   File& f = *file_;
+  if (f.chunks) {
+    f.chunks->close();
+    return;
+  }
   f.open = false;
   check(netcdf().nc_close(f.ncid), "close");
 }
