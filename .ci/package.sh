@@ -68,9 +68,12 @@ check "the package is named dovix" grep -qE '^ Package: dovix$' "$work/info"
 check "the package carries the project's version" grep -qE '^ Version: 1\.4' "$work/info"
 check "the package names its architecture" \
   grep -qE "^ Architecture: $(dpkg --print-architecture)$" "$work/info"
-# -netcdf loads the netCDF library when it runs, so no link names it: the package must.
-if [ -f /usr/include/netcdf.h ]; then
-  check "the package depends on the netCDF library" grep -qE "^ Depends: .*libnetcdf[0-9]+" "$work/info"
+# The program loads the netCDF library only for -netcdf, so shlibdeps does not see it.
+netcdf_library=$(readlink -f /usr/lib/*/libnetcdf.so 2>/dev/null || true)
+if [ -n "$netcdf_library" ] && netcdf_owner=$(dpkg-query -S "$netcdf_library" 2>/dev/null); then
+  netcdf_owner=${netcdf_owner%%:*}
+  check "the package depends on $netcdf_owner, which -netcdf loads" \
+    grep -qE "^ Depends:.*\b${netcdf_owner}\b" "$work/info"
 fi
 
 dpkg-deb -x "$deb" "$work/root"

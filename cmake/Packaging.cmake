@@ -39,15 +39,17 @@ find_program(DOVIX_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(DOVIX_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
-# -netcdf loads the netCDF library by its soname rather than linking it, so the library's
-# package is named by hand: the one that holds that soname here.
-find_program(DOVIX_DPKG_QUERY dpkg-query)
-if(DOVIX_HAVE_NETCDF AND DOVIX_DPKG_QUERY)
-  get_filename_component(dovix_netcdf_dir ${NETCDF_LIBRARY} DIRECTORY)
-  execute_process(COMMAND ${DOVIX_DPKG_QUERY} -S ${dovix_netcdf_dir}/${NETCDF_SONAME}
-                  OUTPUT_VARIABLE dovix_netcdf_owner ERROR_QUIET)
-  if(dovix_netcdf_owner MATCHES "^([^:, ]+)")
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS ${CMAKE_MATCH_1})
+# The netCDF library is loaded when -netcdf is used, so dpkg-shlibdeps does not see it:
+# the package names the Debian package that holds it.
+if(NETCDF_SONAME)
+  find_program(DOVIX_DPKG_QUERY dpkg-query)
+  get_filename_component(netcdf_file ${NETCDF_LIBRARY} REALPATH)
+  if(DOVIX_DPKG_QUERY)
+    execute_process(COMMAND ${DOVIX_DPKG_QUERY} -S ${netcdf_file} OUTPUT_VARIABLE netcdf_owner
+                    ERROR_QUIET)
+    if(netcdf_owner MATCHES "^([^:, \n]+)")
+      set(CPACK_DEBIAN_PACKAGE_DEPENDS ${CMAKE_MATCH_1})
+    endif()
   endif()
 endif()
 include(CPack)
