@@ -68,6 +68,13 @@ check "the package is named dovix" grep -qE '^ Package: dovix$' "$work/info"
 check "the package carries the project's version" grep -qE '^ Version: 1\.4' "$work/info"
 check "the package names its architecture" \
   grep -qE "^ Architecture: $(dpkg --print-architecture)$" "$work/info"
+# The program loads the netCDF library only for -netcdf, so shlibdeps does not see it.
+netcdf_library=$(readlink -f /usr/lib/*/libnetcdf.so 2>/dev/null || true)
+if [ -n "$netcdf_library" ] && netcdf_owner=$(dpkg-query -S "$netcdf_library" 2>/dev/null); then
+  netcdf_owner=${netcdf_owner%%:*}
+  check "the package depends on $netcdf_owner, which -netcdf loads" \
+    grep -qE "^ Depends:.*\b${netcdf_owner}\b" "$work/info"
+fi
 
 dpkg-deb -x "$deb" "$work/root"
 check "the packaged manual page renders without warnings" \

@@ -39,4 +39,17 @@ find_program(DOVIX_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(DOVIX_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
+# The netCDF library is loaded when -netcdf is used, so dpkg-shlibdeps does not see it:
+# the package names the Debian package that holds it.
+if(NETCDF_SONAME)
+  find_program(DOVIX_DPKG_QUERY dpkg-query)
+  get_filename_component(netcdf_file ${NETCDF_LIBRARY} REALPATH)
+  if(DOVIX_DPKG_QUERY)
+    execute_process(COMMAND ${DOVIX_DPKG_QUERY} -S ${netcdf_file} OUTPUT_VARIABLE netcdf_owner
+                    ERROR_QUIET)
+    if(netcdf_owner MATCHES "^([^:, \n]+)")
+      set(CPACK_DEBIAN_PACKAGE_DEPENDS ${CMAKE_MATCH_1})
+    endif()
+  endif()
+endif()
 include(CPack)

@@ -99,15 +99,22 @@ int work_in_sequence(const RunOptions& options, const DumpWriter* writer, Record
   } catch (const std::bad_alloc&) {
     fail(Failure::not_enough_memory);
   }
+  buffer.map_large_records();
+  // A file that shrank under the mapped record: what was made of it is not written.
+  auto check_octets = [&] {
+    if (buffer.lost_octets()) fail(Failure::input_read_error, options.input_name());
+  };
   while (source.next(buffer, record)) {
     RecordOutcome outcome;
     try {
       outcome = work_on_record(options, writer, record, streams, values, block);
     } catch (...) {
+      check_octets();
       // What the record made of its block before it failed is written, as its listing is.
       if (block.present) pieces->write(block, *dump);
       throw;
     }
+    check_octets();
     if (block.present) pieces->write(block, *dump);
     exit_status = status_after(exit_status, outcome);
   }

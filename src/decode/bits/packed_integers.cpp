@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "decode/bits/big_endian.h"
+#include "decode/bits/packed_groups_avx2.h"
 
 namespace dovix {
 
@@ -46,7 +47,11 @@ constexpr auto kernels = []<int... B>(std::integer_sequence<int, B...>) {
 }  // namespace
 
 void unpack_groups(const unsigned char* packed, std::int64_t groups, int bits, std::int32_t* out) {
-  kernels[static_cast<std::size_t>(bits - 1)](packed, groups, out);
+  std::int64_t done = 0;
+  if (bits <= widest_avx2_width && avx2_groups_available()) {
+    done = unpack_groups_avx2(packed, groups, bits, out);
+  }
+  kernels[static_cast<std::size_t>(bits - 1)](packed + done * bits, groups - done, out + done * 8);
 }
 
 }  // namespace dovix

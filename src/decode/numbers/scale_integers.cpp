@@ -2,6 +2,7 @@
 
 // The loops are also built for AVX2: four doubles a step instead of two.
 #include <bit>
+#include <cmath>
 
 #include "decode/bits/vector_clones.h"
 
@@ -37,6 +38,23 @@ void scale_integers(const std::int32_t* ints, std::int64_t count, double referen
                     float* out) {
   for (std::int64_t i = 0; i < count; ++i) {
     out[i] = static_cast<float>(reference + scale * static_cast<double>(ints[i]));
+  }
+}
+
+bool single_precision_exact(int bits, double reference, double scale) {
+  int exponent = 0;
+  // scale = 2^(exponent - 1), and scale * (2^bits - 1) a normal single or zero.
+  const bool power_of_two = std::frexp(scale, &exponent) == 0.5;
+  return bits >= 0 && bits <= 24 && power_of_two && exponent - 1 >= -126 &&
+         exponent - 1 + bits <= 127 &&
+         static_cast<double>(static_cast<float>(reference)) == reference;
+}
+
+DOVIX_VECTOR_CLONES
+void scale_integers_in_single(const std::int32_t* ints, std::int64_t count, float reference,
+                              float scale, float* out) {
+  for (std::int64_t i = 0; i < count; ++i) {
+    out[i] = reference + scale * static_cast<float>(ints[i]);
   }
 }
 

@@ -28,7 +28,11 @@ class PackedValues {
  public:
   PackedValues(const unsigned char* packed, int bits, std::int64_t octets, double reference,
                double scale)
-      : packed_(packed), bits_(bits), reference_(reference), scale_(scale) {
+      : packed_(packed),
+        bits_(bits),
+        reference_(reference),
+        scale_(scale),
+        in_single_(single_precision_exact(bits, reference, scale)) {
     const std::int64_t data_bits = octets * 8;
     if (bits > widest_integer) {
       held_ = 0;
@@ -52,7 +56,12 @@ class PackedValues {
       const std::int64_t n = std::min(count, grouped_ - k);
       std::int32_t ints[run_length];
       unpack_groups(packed_ + k / 8 * bits_, (n + 7) / 8, bits_, ints);
-      scale_integers(ints, n, reference_, scale_, out);
+      if (in_single_) {
+        scale_integers_in_single(ints, n, static_cast<float>(reference_),
+                                 static_cast<float>(scale_), out);
+      } else {
+        scale_integers(ints, n, reference_, scale_, out);
+      }
       done = n;
     }
     for (; done < count && k + done < held_; ++done) {
@@ -69,6 +78,7 @@ class PackedValues {
   const unsigned char* packed_;
   int bits_;
   double reference_, scale_;
+  bool in_single_;            // the same values from single precision arithmetic
   std::int64_t held_ = 0;     // values whose bits the data holds
   std::int64_t grouped_ = 0;  // of them, those taken eight at a time
 };

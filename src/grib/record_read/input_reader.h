@@ -34,6 +34,10 @@ class InputReader {
   // True when the input is read forward only.
   bool forward_only() const { return forward_only_; }
 
+  // The descriptor of an input that can be positioned, for reads at offsets that bypass
+  // the block; -1 for a stream or an input without one.
+  int descriptor() const { return forward_only_ ? -1 : fileno(file_); }
+
   // True once a read of the input has failed (as opposed to meeting its end).
   bool read_failed() const { return std::ferror(file_) != 0; }
 

@@ -45,6 +45,12 @@ void RecordBuffer::ensure(std::int64_t length) {
 
 RecordView load_record(InputReader& file, RecordBuffer& buffer, std::int64_t position,
                        std::int64_t length, RecordNeed need, const PartialRead* partial) {
+  buffer.mapped_.release();
+  const bool whole = need == RecordNeed::values || need == RecordNeed::octets;
+  if (whole && buffer.map_large_records_ &&
+      buffer.mapped_.map(file.descriptor(), position, length)) {
+    return {buffer.mapped_.octets(), length};
+  }
   buffer.ensure(length);
   const bool points = need == RecordNeed::points && partial;
   std::int64_t read = need == RecordNeed::headers || points

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "grib/record_read/input_reader.h"
+#include "grib/record_read/mapped_record.h"
 
 namespace dovix {
 
@@ -41,6 +42,16 @@ class RecordBuffer {
   unsigned char* data() { return octets_.get(); }
   std::int64_t size() const { return size_; }
 
+  // From now on a large record of a regular file read whole is mapped from the file
+  // rather than copied into the buffer (MappedRecord); the view then points into the
+  // mapping, until the next record is loaded. For one thread: the guard of the mapping
+  // is the process's.
+  void map_large_records() { map_large_records_ = true; }
+
+  // True when the file lost octets of the record mapped now while it was read: the view
+  // holds zeros in their place, and the record's work is not to be trusted.
+  bool lost_octets() const { return mapped_.lost_octets(); }
+
  private:
   friend struct RecordView load_record(InputReader&, RecordBuffer&, std::int64_t, std::int64_t,
                                        RecordNeed, const PartialRead*);
@@ -49,6 +60,8 @@ class RecordBuffer {
   // Left uninitialised: every octet looked at was read from the file or zeroed as slack.
   std::unique_ptr<unsigned char[]> octets_;
   std::int64_t size_;
+  bool map_large_records_ = false;
+  MappedRecord mapped_;
 };
 
 // The octets of one record as read: `available` octets at `octets` (fewer than the
@@ -66,7 +79,7 @@ struct RecordView {
 // view is what a whole read gives wherever they look. RecordNeed::points reads as
 // RecordNeed::headers, then the octets `partial` asks for (clipped to the record), and
 // reads the record whole when it asks for all of it or any read falls short. Reads nothing
-// outside the record.
+// outside the record. Gives back the mapping of the record loaded before.
 RecordView load_record(InputReader& file, RecordBuffer& buffer, std::int64_t position,
                        std::int64_t length, RecordNeed need, const PartialRead* partial = nullptr);
 

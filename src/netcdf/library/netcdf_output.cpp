@@ -1,8 +1,6 @@
 // The -netcdf output through the netCDF C library.
 #include "netcdf/netcdf_output.h"
 
-#include <netcdf.h>
-
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -12,6 +10,7 @@
 
 #include "decode/numbers/missing_value.h"
 #include "netcdf/level_attributes.h"
+#include "netcdf/library/netcdf_library.h"
 #include "netcdf/library/whole_chunks.h"
 
 namespace dovix {
@@ -19,30 +18,33 @@ namespace dovix {
 namespace {
 
 void check(int status, const char* what) {
-  if (status != NC_NOERR) throw NetcdfError(std::string(what) + ": " + nc_strerror(status));
+  if (status != NC_NOERR)
+    throw NetcdfError(std::string(what) + ": " + netcdf().nc_strerror(status));
 }
 
 void put_text(int ncid, int var, const char* name, const std::string& text) {
-  check(nc_put_att_text(ncid, var, name, text.size(), text.c_str()), name);
+  check(netcdf().nc_put_att_text(ncid, var, name, text.size(), text.c_str()), name);
 }
 
 void put_int(int ncid, int var, const char* name, long long value) {
-  check(nc_put_att_longlong(ncid, var, name, NC_INT, 1, &value), name);
+  check(netcdf().nc_put_att_longlong(ncid, var, name, NC_INT, 1, &value), name);
 }
 
 void put_doubles(int ncid, int var, const char* name, const std::vector<double>& values) {
-  check(nc_put_att_double(ncid, var, name, NC_DOUBLE, values.size(), values.data()), name);
+  check(netcdf().nc_put_att_double(ncid, var, name, NC_DOUBLE, values.size(), values.data()), name);
 }
 
 int define_dimension(int ncid, const std::string& name, std::int64_t length) {
   int dim = 0;
-  check(nc_def_dim(ncid, name.c_str(), static_cast<std::size_t>(length), &dim), name.c_str());
+  check(netcdf().nc_def_dim(ncid, name.c_str(), static_cast<std::size_t>(length), &dim),
+        name.c_str());
   return dim;
 }
 
 int define_variable(int ncid, const std::string& name, nc_type type, const std::vector<int>& dims) {
   int var = 0;
-  check(nc_def_var(ncid, name.c_str(), type, static_cast<int>(dims.size()), dims.data(), &var),
+  check(netcdf().nc_def_var(ncid, name.c_str(), type, static_cast<int>(dims.size()), dims.data(),
+                            &var),
         name.c_str());
   return var;
 }
@@ -57,7 +59,7 @@ std::vector<double> scaled(const std::vector<std::int64_t>& values, std::int64_t
 }
 
 void write_doubles(int ncid, int var, const std::vector<double>& values) {
-  check(nc_put_var_double(ncid, var, values.data()), "coordinate values");
+  check(netcdf().nc_put_var_double(ncid, var, values.data()), "coordinate values");
 }
 
 // The keys a variable was split by, where it does not carry them already; a key its
@@ -117,10 +119,10 @@ NetcdfOutput::NetcdfOutput(const std::string& path, const Layout& layout,
   // Each field's chunk begins on a page of the file, so that the page cache takes every
   // page from one write, whole; the gaps come to less than a page a chunk.
   int threshold = 0, alignment = 0;
-  check(nc_get_alignment(&threshold, &alignment), "alignment");
-  check(nc_set_alignment(chunk_alignment_threshold, chunk_alignment), "alignment");
-  const int created = nc_create(path.c_str(), NC_NETCDF4 | NC_CLOBBER, &f.ncid);
-  nc_set_alignment(threshold, alignment);
+  check(netcdf().nc_get_alignment(&threshold, &alignment), "alignment");
+  check(netcdf().nc_set_alignment(chunk_alignment_threshold, chunk_alignment), "alignment");
+  const int created = netcdf().nc_create(path.c_str(), NC_NETCDF4 | NC_CLOBBER, &f.ncid);
+  netcdf().nc_set_alignment(threshold, alignment);
   check(created, "create");
   f.open = true;
   const int nc = f.ncid;
@@ -306,21 +308,21 @@ NetcdfOutput::NetcdfOutput(const std::string& path, const Layout& layout,
     std::vector<std::size_t> count(dims.size(), 1);
     for (const int d : grid.dims) {
       std::size_t length = 0;
-      check(nc_inq_dimlen(nc, d, &length), "dimension");
+      check(netcdf().nc_inq_dimlen(nc, d, &length), "dimension");
       dims.push_back(d);
       chunks.push_back(length);
       count.push_back(length);
     }
     const int var = define_variable(nc, v.name, NC_FLOAT, dims);
-    check(nc_def_var_chunking(nc, var, NC_CHUNKED, chunks.data()), "chunking");
+    check(netcdf().nc_def_var_chunking(nc, var, NC_CHUNKED, chunks.data()), "chunking");
     if (compression.deflate > 0 || compression.shuffle) {
-      check(nc_def_var_deflate(nc, var, compression.shuffle ? 1 : 0, compression.deflate > 0,
-                               compression.deflate),
+      check(netcdf().nc_def_var_deflate(nc, var, compression.shuffle ? 1 : 0,
+                                        compression.deflate > 0, compression.deflate),
             "deflate");
     }
-    check(nc_def_var_fill(nc, var, NC_FILL, &fill), "_FillValue");
+    check(netcdf().nc_def_var_fill(nc, var, NC_FILL, &fill), "_FillValue");
     // Every slab is one whole chunk, written once: no chunk needs to stay cached.
-    check(nc_set_var_chunk_cache(nc, var, 1, 1, 1.0f), "chunk cache");
+    check(netcdf().nc_set_var_chunk_cache(nc, var, 1, 1, 1.0f), "chunk cache");
     const FieldKeys& k = v.keys;
     put_text(nc, var, "long_name", k.name);
     put_text(nc, var, "units", k.units);
@@ -348,7 +350,7 @@ NetcdfOutput::NetcdfOutput(const std::string& path, const Layout& layout,
     f.field_count.push_back(count);
     f.names.push_back(v.name);
   }
-  check(nc_enddef(nc), "define");
+  check(netcdf().nc_enddef(nc), "define");
 
   // Coordinate values.
   for (std::size_t g = 0; g < grids.size(); ++g) {
@@ -356,14 +358,14 @@ NetcdfOutput::NetcdfOutput(const std::string& path, const Layout& layout,
     if (names.latitude.empty()) continue;
     const GridPlan& plan = grids[g];
     int lat = 0, lon = 0;
-    check(nc_inq_varid(nc, names.latitude.c_str(), &lat), "latitude");
-    check(nc_inq_varid(nc, names.longitude.c_str(), &lon), "longitude");
+    check(netcdf().nc_inq_varid(nc, names.latitude.c_str(), &lat), "latitude");
+    check(netcdf().nc_inq_varid(nc, names.longitude.c_str(), &lon), "longitude");
     write_doubles(nc, lat, plan.latitudes);
     write_doubles(nc, lon, plan.longitudes);
     if (plan.shape == GridShape::projected) {
       int y = 0, x = 0;
-      check(nc_inq_varid(nc, names.y.c_str(), &y), "y");
-      check(nc_inq_varid(nc, names.x.c_str(), &x), "x");
+      check(netcdf().nc_inq_varid(nc, names.y.c_str(), &y), "y");
+      check(netcdf().nc_inq_varid(nc, names.x.c_str(), &x), "x");
       write_doubles(nc, y, plan.y);
       write_doubles(nc, x, plan.x);
     }
@@ -387,7 +389,7 @@ NetcdfOutput::NetcdfOutput(const std::string& path, const Layout& layout,
   }
   for (std::size_t m = 0; m < layout.members.size(); ++m) {
     std::vector<long long> values(layout.members[m].values.begin(), layout.members[m].values.end());
-    check(nc_put_var_longlong(nc, member_vars[m], values.data()), "number");
+    check(netcdf().nc_put_var_longlong(nc, member_vars[m], values.data()), "number");
   }
   for (std::size_t l = 0; l < layout.levels.size(); ++l) {
     write_doubles(nc, level_vars[l], scaled(layout.levels[l].values, 0, 1));
@@ -395,13 +397,13 @@ NetcdfOutput::NetcdfOutput(const std::string& path, const Layout& layout,
   // Without filters, a chunk is the field's own octets: HDF5 writes it from them.
   if (compression.deflate == 0 && !compression.shuffle && WholeChunks::available()) {
     f.open = false;
-    check(nc_close(nc), "close");
+    check(netcdf().nc_close(nc), "close");
     f.chunks = std::make_unique<WholeChunks>(path, f.names);
   }
 }
 
 NetcdfOutput::~NetcdfOutput() {
-  if (file_ && file_->open) nc_abort(file_->ncid);
+  if (file_ && file_->open) netcdf().nc_abort(file_->ncid);
 }
 
 void NetcdfOutput::write_field(const Placement& place, const float* values) {
@@ -420,7 +422,8 @@ void NetcdfOutput::write_field(const Placement& place, const float* values) {
     f.chunks->write(v, start, octets, values);
     return;
   }
-  check(nc_put_vara_float(f.ncid, f.variables[v], start.data(), count.data(), values), "write");
+  check(netcdf().nc_put_vara_float(f.ncid, f.variables[v], start.data(), count.data(), values),
+        "write");
 }
 
 void NetcdfOutput::close() {
@@ -430,7 +433,7 @@ void NetcdfOutput::close() {
     return;
   }
   f.open = false;
-  check(nc_close(f.ncid), "close");
+  check(netcdf().nc_close(f.ncid), "close");
 }
 
 }  // namespace dovix
