@@ -20,6 +20,7 @@
 #include "driver/file_closer.h"
 #include "driver/parallel/thread_count.h"
 #include "driver/same_file.h"
+#include "driver/search_report.h"
 #include "driver/selection/record_source.h"
 #include "driver/temporary_file.h"
 #include "grib/record_read/input_reader.h"
@@ -50,6 +51,7 @@ struct Plan {
   std::vector<PlannedRecord> records;
   std::vector<LayoutRecord> layout_records;
   std::vector<GridPlan> grids;
+  SearchNotes notes;  // what the search met besides records, reported at the end
   int exit_status = status_ok;
 };
 
@@ -93,8 +95,8 @@ Plan scan_records(const RunOptions& options, InputReader& reader, std::FILE* lis
     }
     if (grid.disagrees) plan.exit_status = status_grid_mismatch;
     if (options.inventory_mode == inventory_regular || options.inventory_mode == inventory_short) {
-      print_inventory_line(stdout, sections, record.number, record.position,
-                           options.inventory_mode);
+      print_inventory_line(stdout, sections, record.number, record.position, options.inventory_mode,
+                           options.naming());
     }
     if (grid.nxny > max_grid_points) {
       fail(Failure::grid_too_large, number, static_cast<long long>(grid.nxny));
@@ -124,6 +126,7 @@ Plan scan_records(const RunOptions& options, InputReader& reader, std::FILE* lis
     plan.layout_records.push_back({field_keys(sections, grid), found->second, record.number});
   }
   if (reader.read_failed()) fail(Failure::input_read_error, options.input_name().c_str());
+  plan.notes = source.notes();
   return plan;
 }
 
@@ -275,6 +278,8 @@ int run_netcdf(const RunOptions& options, std::FILE* input, std::FILE* list) {
   if (reader.forward_only()) fail(Failure::netcdf_from_stream, options.input_name().c_str());
 
   Plan plan = scan_records(options, reader, list);
+  // An input without records ends here, before a file without variables is made.
+  if (plan.records.empty()) report_search(plan.notes, options);
   std::vector<GridShape> shapes;
   for (const GridPlan& grid : plan.grids) shapes.push_back(grid.shape);
   Layout layout;
@@ -322,6 +327,8 @@ int run_netcdf(const RunOptions& options, std::FILE* input, std::FILE* list) {
     fail(Failure::netcdf_write_error, target.c_str(), error.what());
   }
   temporary.rename_to(target);
+  // The file holds every GRIB1 record and stays; what was skipped is reported after it.
+  report_search(plan.notes, options);
   return plan.exit_status;
 }
 

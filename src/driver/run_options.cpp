@@ -168,6 +168,11 @@ RunOptions parse_command_line(int argc, const char* const* argv) {
     fail(Failure::bad_at_argument, options.at_places.front().argument.c_str(),
          "needs the regular or the short inventory");
   }
+  // The listing of -netcdf comes of its first pass, which reads the headers alone.
+  if (!options.at_places.empty() && options.dump_format == dump_netcdf) {
+    fail(Failure::bad_at_argument, options.at_places.front().argument.c_str(),
+         "cannot go with -netcdf, whose listing reads the headers alone");
+  }
   // A netCDF file is written under a temporary name and renamed, which standard output
   // cannot be.
   if (options.dump_format == dump_netcdf && options.dump_to_stdout() && !options.print_positions) {

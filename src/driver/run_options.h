@@ -58,6 +58,10 @@ struct RunOptions {
   bool dump_to_stdout() const { return dump_file_name == "-"; }
   // The GRIB file as messages name it.
   std::string input_name() const { return input_is_stdin() ? "standard input" : *grib_file_name; }
+  // How the listings name a record's parameter (-names).
+  ParameterNaming naming() const {
+    return short_names ? ParameterNaming::short_names : ParameterNaming::fixed_tables;
+  }
 };
 
 // Parses argv. Writes the usage text and fails with status 8 for an empty command line,

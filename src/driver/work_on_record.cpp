@@ -120,8 +120,7 @@ void open_block(const DumpWriter& writer, const FoundRecord& record, const Recor
 void print_listing(const RunOptions& options, std::FILE* out, const RecordSections& sections,
                    const FoundRecord& record, const GridSize& grid, const std::string& at_text) {
   const InventoryMode mode = options.inventory_mode;
-  const ParameterNaming naming =
-      options.short_names ? ParameterNaming::short_names : ParameterNaming::fixed_tables;
+  const ParameterNaming naming = options.naming();
   if (mode == inventory_regular || mode == inventory_short) {
     print_inventory_line(out, sections, record.number, record.position, mode, naming,
                          at_text.c_str());

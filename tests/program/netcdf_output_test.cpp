@@ -139,6 +139,63 @@ TEST(NetcdfOutput, RecordsOfOneCellGoToVariablesOfTheirOwn) {
     EXPECT_EQ(read_variable(dir.file("f.nc"), name), ieee_values(dir.file("v.ieee"))) << name;
   }
 }
+
+// A GRIB edition 2 message between the records: the file of the GRIB1 records is whole and
+// stays, and the run ends as every other one, with the line about the message and status 8.
+TEST(NetcdfOutput, Edition2MessagesAreReportedAfterTheFile) {
+  TempDir dir;
+  const Octets first = field(11, 500, 0, 1).bytes();
+  const Octets second = field(11, 850, 0, 2).bytes();
+  write_file(dir.file("mixed.grb"), concat({first, edition2_message(300), second}));
+  write_file(dir.file("plain.grb"), concat({first, second}));
+  for (const char* threads : {"1", "3"}) {
+    SCOPED_TRACE(threads);
+    const ProgramResult run =
+        run_dovix({dir.file("mixed.grb"), "-netcdf", "-o", dir.file("f.nc"), "-s", "-j", threads});
+    EXPECT_EQ(run.status, 8);
+    EXPECT_EQ(run.err, "skipped 1 GRIB edition 2 message(s), the first at byte " +
+                           std::to_string(first.size()) + ": dovix reads edition 1 only\n");
+    EXPECT_EQ(run.out, run_dovix({dir.file("mixed.grb"), "-s"}).out);
+    // Levels 500 and 850 of one variable: the IEEE dumps of the two records, in that order.
+    std::vector<float> expected;
+    for (const char* record : {"1", "2"}) {
+      ASSERT_EQ(
+          run_dovix({dir.file("plain.grb"), "-d", record, "-ieee", "-nh", "-o", dir.file("v.ieee")})
+              .status,
+          0);
+      const std::vector<float> values = ieee_values(dir.file("v.ieee"));
+      expected.insert(expected.end(), values.begin(), values.end());
+    }
+    EXPECT_EQ(read_variable(dir.file("f.nc"), "t"), expected);
+    EXPECT_EQ(files_in(dir.path()),
+              (std::vector<std::string>{"f.nc", "mixed.grb", "plain.grb", "v.ieee"}));
+  }
+}
+
+// -names names the parameter of a local table as the other listings do: the C3S record of
+// ECMWF's table 128 is 2t, not the VDDSF of its centre's fixed table.
+TEST(NetcdfOutput, NamesAppliesToTheListing) {
+  TempDir dir;
+  GribRecord c3s = field(167, 0, 0, 1);
+  put_u8(c3s.pds, 4, 128);
+  put_u8(c3s.pds, 5, 74);
+  put_u8(c3s.pds, 10, 1);
+  put_u8(c3s.pds, 26, 98);
+  write_file(dir.file("f.grb"), concat({c3s.bytes(), field(11, 500, 0, 1).bytes()}));
+  for (const std::vector<std::string>& mode :
+       {std::vector<std::string>{}, std::vector<std::string>{"-s"}}) {
+    SCOPED_TRACE(mode.empty() ? "regular" : "short");
+    std::vector<std::string> listing = {dir.file("f.grb"), "-names"};
+    listing.insert(listing.end(), mode.begin(), mode.end());
+    std::vector<std::string> netcdf = listing;
+    netcdf.insert(netcdf.end(), {"-netcdf", "-o", dir.file("f.nc")});
+    const ProgramResult run = run_dovix(netcdf);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(":2t:"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("VDDSF"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out, run_dovix(listing).out);
+  }
+}
 #endif
 
 TEST(NetcdfOutput, FailuresLeaveNoFile) {
@@ -154,6 +211,9 @@ TEST(NetcdfOutput, FailuresLeaveNoFile) {
   write_file(dir.file("sh.grb"), harmonics.bytes());
   write_file(grib, field(11, 500, 0, 1).bytes());
   write_file(dir.file("not_a_folder"), {});
+  write_file(dir.file("text"), Octets(200, 'x'));
+  write_file(dir.file("empty"), {});
+  write_file(dir.file("f.grb.gz"), concat({{0x1f, 0x8b, 0x08, 0x00}, junk(100)}));
   struct Case {
     std::string what;
     std::vector<std::string> args;
@@ -193,6 +253,20 @@ TEST(NetcdfOutput, FailuresLeaveNoFile) {
       {"a deflate level in another notation",
        {grib, "-netcdf", "-deflate", "1e0"},
        "-deflate takes a level from 1 to 9: 1e0"},
+      // Input without records ends as in every run, before a file is made.
+      {"text",
+       {dir.file("text"), "-netcdf", "-o", dir.file("o.nc")},
+       "no GRIB edition 1 record found\n  it begins with text\n"},
+      {"an empty file",
+       {dir.file("empty"), "-netcdf", "-o", dir.file("o.nc")},
+       "no GRIB edition 1 record found\n  it is empty\n"},
+      {"a gzip file",
+       {dir.file("f.grb.gz"), "-netcdf", "-o", dir.file("o.nc")},
+       "no GRIB edition 1 record found\n  it is compressed: read it with \"zcat " +
+           dir.file("f.grb.gz") + " | dovix - ...\"\n"},
+      {"-at, which the header-only listing cannot give",
+       {grib, "-netcdf", "-at", "10,20", "-o", dir.file("o.nc")},
+       "-at 10,20: cannot go with -netcdf, whose listing reads the headers alone\n"},
   };
   const std::vector<std::string> before = files_in(dir.path());
   for (const Case& c : cases) {

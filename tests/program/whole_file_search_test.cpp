@@ -17,18 +17,6 @@
 namespace dovix::test {
 namespace {
 
-// A GRIB edition 2 message of `size` octets (at least 20): "GRIB", two reserved octets,
-// the discipline, edition 2, the total length in 8 octets, then the sections (zeros here)
-// and "7777".
-Octets edition2_message(std::uint64_t size) {
-  Octets m = {'G', 'R', 'I', 'B', 0, 0, 0, 2};
-  for (int shift = 56; shift >= 0; shift -= 8)
-    m.push_back(static_cast<std::uint8_t>(size >> shift));
-  m.resize(size - 4, 0);
-  for (int i = 0; i < 4; ++i) m.push_back('7');
-  return m;
-}
-
 Octets text(const std::string& s) {
   return Octets(s.begin(), s.end());
 }

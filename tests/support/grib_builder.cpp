@@ -263,6 +263,15 @@ Octets junk(std::size_t count, std::uint32_t seed) {
   return out;
 }
 
+Octets edition2_message(std::uint64_t size) {
+  Octets m = {'G', 'R', 'I', 'B', 0, 0, 0, 2};
+  for (int shift = 56; shift >= 0; shift -= 8)
+    m.push_back(static_cast<std::uint8_t>(size >> shift));
+  m.resize(size - 4, 0);
+  for (int i = 0; i < 4; ++i) m.push_back('7');
+  return m;
+}
+
 void write_file(const std::string& path, const Octets& octets) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   f.write(reinterpret_cast<const char*>(octets.data()),

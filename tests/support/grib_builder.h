@@ -100,6 +100,11 @@ Octets concat(const std::vector<Octets>& parts);
 // `count` octets that never contain "GRIB", from a fixed pseudo-random sequence.
 Octets junk(std::size_t count, std::uint32_t seed = 1);
 
+// A GRIB edition 2 message of `size` octets (at least 20): "GRIB", two reserved octets,
+// the discipline, edition 2, the total length in 8 octets, then the sections (zeros here)
+// and "7777".
+Octets edition2_message(std::uint64_t size);
+
 void write_file(const std::string& path, const Octets& octets);
 Octets read_file(const std::string& path);
 
