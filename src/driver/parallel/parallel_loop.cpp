@@ -139,6 +139,7 @@ class Pipeline {
       }
       if (s.failure) std::rethrow_exception(s.failure);
       exit_status = status_after(exit_status, s.outcome);
+      bool spare = false;
       {
         const std::lock_guard lock(mutex_);
         s.worked = false;
@@ -146,8 +147,10 @@ class Pipeline {
         // The values go back for the next record taken, while they are in memory.
         if (s.values.capacity() > 0) free_values_.push_back(std::move(s.values));
         s.values.clear();
+        spare = all_taken() && spare_memory();
       }
       freed_.notify_one();
+      if (spare) work_.notify_one();  // for a worker to free them
     }
     if (end_failure_) std::rethrow_exception(end_failure_);
     return exit_status;
@@ -217,6 +220,11 @@ class Pipeline {
       ++piece_record_;
     }
   }
+
+  // With the lock held: whether every record has been taken by a worker, so that the
+  // memory records give back serves no other; and whether there is such memory.
+  bool all_taken() const { return end_ >= 0 && taken_ >= end_; }
+  bool spare_memory() const { return !free_values_.empty() || !free_octets_.empty(); }
 
   // With the lock held: whether the next piece can be taken, its room being free.
   bool piece_ready() const {
@@ -314,8 +322,7 @@ class Pipeline {
         std::unique_lock lock(mutex_);
         // Pieces first: they hold up the writer thread, and their values hold a slot.
         work_.wait(lock, [&] {
-          return stopping_ || piece_ready() || taken_ < read_ ||
-                 (end_ >= 0 && pieces_taken_ == pieces_numbered_);
+          return stopping_ || piece_ready() || taken_ < read_ || (all_taken() && spare_memory());
         });
         if (stopping_) return;
         if (piece_ready()) {
@@ -326,7 +333,16 @@ class Pipeline {
           make_slot_piece(record, p);
           continue;
         }
-        if (taken_ >= read_) return;
+        if (taken_ >= read_) {
+          // Freed here rather than after the last write: the writer thread is the bound
+          // of the run, and giving back a large array's pages takes it about 0.5 ms.
+          std::vector<std::vector<float>> values_to_free;
+          std::vector<std::unique_ptr<RecordBuffer>> octets_to_free;
+          values_to_free.swap(free_values_);
+          octets_to_free.swap(free_octets_);
+          lock.unlock();
+          continue;
+        }
         n = taken_++;
         // The memory of records worked on before, rather than new memory: the most
         // recently given back first.
