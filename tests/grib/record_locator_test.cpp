@@ -26,6 +26,7 @@ struct Found {
   std::int64_t position;
   std::int64_t length;
   SearchNotes notes;
+  Octets at_offset;  // the 37 octets from the offset returned, which a window always holds
 };
 
 Found seek(const Octets& file, std::int64_t from) {
@@ -35,16 +36,20 @@ Found seek(const Octets& file, std::int64_t from) {
   InputReader reader(t.f);
   SearchNotes notes;
   const std::int64_t offset = seek_grib(reader, position, length, buffer.data(), 1024, notes);
-  return {offset, position, length, notes};
+  Octets at;
+  if (offset >= 0) at.assign(buffer.begin() + offset, buffer.begin() + offset + 37);
+  return {offset, position, length, notes, at};
 }
 
 const Octets kRecord = test::sample_record().bytes();
 
-// The search tests each offset once: three windows of 1024 octets 988 apart, then windows
-// of 32768 octets 32732 apart, from the search position to the end of the file.
-std::int64_t offset_in_last_window(std::int64_t distance) {
-  constexpr std::int64_t small = 1024 - 36, wide = 32768 - 36;
-  return distance < 3 * small ? distance % small : (distance - 3 * small) % wide;
+// The search tests each offset once: three windows of 1024 octets 988 apart, read into the
+// caller's buffer, then windows of 32768, 65536, ... octets (each starting 36 octets before
+// the previous one ends) read apart, from which the record's first octets are copied to
+// the front of the buffer.
+std::int64_t offset_in_buffer(std::int64_t distance) {
+  constexpr std::int64_t small = 1024 - 36;
+  return distance < 3 * small ? distance % small : 0;
 }
 
 TEST(SeekGrib, FindsTheFirstRecordHoweverFarPastTheSearchPosition) {
@@ -54,17 +59,29 @@ TEST(SeekGrib, FindsTheFirstRecordHoweverFarPastTheSearchPosition) {
   };
   // Leads at the seams of the windows: the last offset of one and the first of the next.
   const Case cases[] = {
-      {0, 0},      {1, 0},     {987, 0},          {988, 0},          {2963, 0},
-      {2964, 0},   {3000, 36}, {2964 + 32731, 0}, {2964 + 32732, 0}, {2964 + 2 * 32732 + 5, 0},
+      {0, 0},
+      {1, 0},
+      {987, 0},
+      {988, 0},
+      {2963, 0},
+      {2964, 0},
+      {3000, 36},
+      {2964 + 32731, 0},
+      {2964 + 32732, 0},
+      {2964 + 2 * 32732 + 5, 0},
+      {2964 + 32732 + 65499, 0},
+      {2964 + 32732 + 65500, 0},
       {200000, 7},
+      {3 << 20, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "lead " << c.lead << " from " << c.from);
     const Found f = seek(concat({junk(c.lead), kRecord, junk(100), kRecord}), c.from);
     EXPECT_EQ(f.position, static_cast<std::int64_t>(c.lead));
     EXPECT_EQ(f.length, static_cast<std::int64_t>(kRecord.size()));
-    // The record's offset within the last window read, which the buffer holds.
-    EXPECT_EQ(f.offset, offset_in_last_window(static_cast<std::int64_t>(c.lead) - c.from));
+    // The record's first octets stand at the offset returned.
+    EXPECT_EQ(f.offset, offset_in_buffer(static_cast<std::int64_t>(c.lead) - c.from));
+    EXPECT_EQ(f.at_offset, Octets(kRecord.begin(), kRecord.begin() + 37));
     EXPECT_EQ(f.notes.records_found, 1);
   }
   // A position past the record's first octet finds the next record.

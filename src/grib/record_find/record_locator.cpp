@@ -1,7 +1,9 @@
 #include "grib/record_find/record_locator.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "grib/fields/octets.h"
 #include "grib/record_find/record_framing.h"
@@ -50,27 +52,49 @@ std::int64_t seek_grib(InputReader& file, std::int64_t& position, std::int64_t& 
   file.keep_from(-1);
   // The first windows are small, as the record that follows another usually stands at the
   // first octet; past them the search goes on in wide windows to the end of the input.
+  // Past the first windows the search reads into a room of its own, in windows that
+  // double from wide_window to widest_window: a short gap costs a short read, and a long
+  // one (a text header, zero fill) goes at the speed of the read and of memchr, in reads
+  // large enough to go straight from the file into the room.
+  // A stream keeps only the tail of a read larger than its block, where a record found
+  // early in the window would be gone: its windows stay at wide_window.
+  const std::int64_t widest = file.forward_only() ? wide_window : widest_window;
+  std::unique_ptr<unsigned char[]> room;
+  std::int64_t size = window;
   for (int attempt = 0;; ++attempt) {
-    const std::int64_t size = attempt < first_windows ? window : wide_window;
+    if (attempt == first_windows) {
+      room.reset(new unsigned char[static_cast<std::size_t>(widest)]);
+      size = wide_window;
+    } else if (attempt > first_windows) {
+      size = std::min(2 * size, widest);
+    }
+    unsigned char* const at = room ? room.get() : buffer;
     // No file reaches this far, and stepping on would overflow the position.
     if (position > INT64_MAX - size) break;
-    const std::int64_t n = file.read_at(position, buffer, size);
+    const std::int64_t n = file.read_at(position, at, size);
     if (n < 0) break;
     if (position == 0 && notes.lead_size < 0) {
       notes.lead_size =
           static_cast<int>(n < SearchNotes::lead_capacity ? n : SearchNotes::lead_capacity);
-      std::memcpy(notes.lead, buffer, static_cast<std::size_t>(notes.lead_size));
+      std::memcpy(notes.lead, at, static_cast<std::size_t>(notes.lead_size));
     }
     // A window short of its size ends the input: an edition 2 header is noted up to the
     // last octet that can hold its edition, while a record needs more than the overlap.
     const bool last = n < size;
     const std::int64_t record_limit = n - window_overlap;
     const std::int64_t edition2_limit = last ? n - edition_octets + 1 : record_limit;
-    const std::int64_t j = scan_window(buffer, n, record_limit, edition2_limit, position, notes);
+    std::int64_t j = scan_window(at, n, record_limit, edition2_limit, position, notes);
     if (j >= 0) {
       ++notes.records_found;
       position += j;
       file.keep_from(position);
+      if (room) {
+        // The record's first octets go to the front of `buffer`, as many as a wide
+        // window of the buffer would hold of them.
+        std::memcpy(buffer, at + j,
+                    static_cast<std::size_t>(std::min<std::int64_t>(n - j, wide_window)));
+        j = 0;
+      }
       length = get_u24(buffer + j + 4);
       // Only a record with the top bit set may need its sections for its length.
       if (length & large_record_flag) length = frame_record(file, position).record_length;
