@@ -32,7 +32,8 @@ run() {
 modes=("" "-s" "-v" "-V" "-mv" "-M" "-ppos"
   "-i -bin -o d" "-i -bin -nh -o d" "-i -ieee -o d" "-i -ieee -nh -o d" "-i -text -o d"
   "-i -text -nh -o d" "-i -grib -o d" "-V -i -text -o d" "-V -i -ieee -o d" "-M -i -bin -o d"
-  "-d 2 -text -o d" "-d 1 -ieee -o d" "-p 0 -grib -o d")
+  "-d 2 -text -o d" "-d 1 -ieee -o d" "-p 0 -grib -o d"
+  "-json" "-names" "-s -names" "-i -csv -o d" "-at 45,10")
 files=0 runs=0 differ=0
 while IFS= read -r -d '' file; do
   files=$((files + 1))

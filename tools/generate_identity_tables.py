@@ -104,13 +104,27 @@ def main():
 
     conditions = []
     condition_index = {}
+    # The concepts' texts, each once, in one array: entries hold offsets rather than
+    # pointers, so that the tables need no relocation when the program starts.
+    pool = []
+    pool_offsets = {}
+    pool_size = 0
+
+    def pooled(text):
+        nonlocal pool_size
+        if text not in pool_offsets:
+            pool_offsets[text] = pool_size
+            pool.append(text)
+            pool_size += len(text.encode("utf-8")) + 1
+        return pool_offsets[text]
 
     def extras_of(conds):
         items = []
         for key, value in conds:
             text = value if isinstance(value, str) else None
             number = 0 if isinstance(value, str) else value
-            items.append(f"{{ConditionKey::{key}, {number}, {c_string(text) if text is not None else 'nullptr'}}}")
+            offset = pooled(text) if text is not None else "no_text"
+            items.append(f"{{ConditionKey::{key}, {number}, {offset}}}")
         t = tuple(items)
         if not t:
             return 0
@@ -140,7 +154,7 @@ def main():
         w(f"const ConceptEntry {concept}_entries[] = {{")
         for f_index, table, parameter, position, count, extra, value in rows:
             first = extras_of(extra)
-            w(f"  {{{f_index}, {table}, {parameter}, {position}, {count}, {len(extra)}, {first}, {c_string(value)}}},")
+            w(f"  {{{f_index}, {table}, {parameter}, {position}, {count}, {len(extra)}, {first}, {pooled(value)}}},")
         w("};")
         wildcards = 0
         for f_index, table, parameter, *_ in rows:
@@ -150,10 +164,15 @@ def main():
         w("")
 
     w("const Condition concept_conditions_array[] = {")
-    for c in conditions or ["{ConditionKey::level, 0, nullptr}"]:
+    for c in conditions or ["{ConditionKey::level, 0, no_text}"]:
         w(f"  {c},")
     w("};")
     w("const std::span<const Condition> concept_conditions{concept_conditions_array};")
+    w("")
+    w("const char concept_texts[] =")
+    for text in pool:
+        w(f"  {c_string(text)} \"\\0\"")
+    w("  ;")
     w("")
 
     def emit_256(name, table):

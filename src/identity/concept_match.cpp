@@ -33,7 +33,8 @@ bool holds(const tables::Condition& condition, const MatchKeys& keys) {
     case ConditionKey::timeRangeIndicator:
       return keys.timeRangeIndicator == condition.value;
     case ConditionKey::stepType:
-      return condition.text && keys.stepType == condition.text;
+      return condition.text != tables::no_text &&
+             keys.stepType == tables::concept_text(condition.text);
     case ConditionKey::centre:
       return keys.centre == condition.value;
   }

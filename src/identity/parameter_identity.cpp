@@ -36,7 +36,7 @@ std::optional<int> unless(int value, int missing) {
 
 std::string_view concept_value(const tables::Concept& entries, const MatchKeys& keys) {
   const tables::ConceptEntry* entry = match_concept_with_fallback(entries, keys);
-  return entry ? std::string_view(entry->value) : std::string_view("unknown");
+  return entry ? std::string_view(tables::concept_text(entry->value)) : std::string_view("unknown");
 }
 
 }  // namespace
@@ -72,7 +72,7 @@ std::string_view step_type_of(const unsigned char* pds) {
   const MatchKeys keys = match_keys(pds, {});
   const tables::ConceptEntry* entry =
       match_concept(tables::stepType_concept, concept_folder_of_centre(keys.centre), keys);
-  return entry ? std::string_view(entry->value) : std::string_view();
+  return entry ? std::string_view(tables::concept_text(entry->value)) : std::string_view();
 }
 
 ParameterIdentity parameter_identity(const MatchKeys& keys) {

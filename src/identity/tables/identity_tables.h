@@ -22,11 +22,24 @@ enum class ConditionKey : std::uint8_t {
   centre,
 };
 
-// One condition `key = value ;`: an integer, or a string when `text` is not null.
+// The concepts' texts, one after another, each ended by a NUL; entries name theirs by
+// its offset here (offsets rather than pointers: the tables then need no relocation when
+// the program starts, and only the pages a run reads are ever loaded).
+extern const char concept_texts[];
+
+// The offset of "no text".
+inline constexpr std::uint32_t no_text = 0xffffffffu;
+
+// The text at `offset` of concept_texts, or null for no_text.
+inline const char* concept_text(std::uint32_t offset) {
+  return offset == no_text ? nullptr : concept_texts + offset;
+}
+
+// One condition `key = value ;`: an integer, or a string when `text` is not no_text.
 struct Condition {
   ConditionKey key;
   std::int32_t value;
-  const char* text;
+  std::uint32_t text;  // offset into concept_texts
 };
 
 // One entry of a concept file. Sorted by (folder, table, parameter, position). For the
@@ -43,7 +56,7 @@ struct ConceptEntry {
   std::uint8_t conditions;
   std::uint8_t extra_count;
   std::uint32_t first_extra;
-  const char* value;
+  std::uint32_t value;  // offset into concept_texts
 };
 
 // A concept's entries, and the folders (bits by folder index) holding entries that test
