@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <random>
+#include <thread>
+#include <utility>
 
 #include "grib/record_read/record_loader.h"
 #include "grib/record_read/record_sections.h"
@@ -89,6 +91,33 @@ TEST(MappedRecord, FileShrinkingUnderTheMappingGivesZerosNotSigbus) {
   ASSERT_TRUE(record.map(descriptor, 0, 2 * mib));
   EXPECT_EQ(record.octets()[2 * mib - 1], file[2 * mib - 1]);
   EXPECT_FALSE(record.lost_octets());
+}
+
+// Records mapped at once (each worker of a run maps its own) are guarded each on its own:
+// the file that shrinks loses octets of its record alone, in whichever thread reads it.
+TEST(MappedRecord, MappingsAtOnceLoseOnlyTheirOwnPages) {
+  const Octets file = random_octets(3 * mib);
+  TempFile shrinking(file);
+  TempFile kept(file);
+  MappedRecord first;
+  MappedRecord second;
+  MappedRecord third;
+  ASSERT_TRUE(first.map(fileno(kept.f), 0, 2 * mib));
+  ASSERT_TRUE(second.map(fileno(shrinking.f), 0, 2 * mib));
+  ASSERT_TRUE(third.map(fileno(kept.f), mib, 2 * mib));
+  ASSERT_EQ(ftruncate(fileno(shrinking.f), 0), 0);
+  std::thread reader([&] { EXPECT_EQ(second.octets()[mib], 0); });
+  reader.join();
+  EXPECT_TRUE(second.lost_octets());
+  for (const MappedRecord* record : {&first, &third}) {
+    EXPECT_EQ(record->octets()[mib],
+              file[static_cast<std::size_t>(record == &first ? mib : 2 * mib)]);
+    EXPECT_FALSE(record->lost_octets());
+  }
+  // A mapping moved keeps its guard: its lost pages are still its own.
+  MappedRecord moved(std::move(second));
+  EXPECT_TRUE(moved.lost_octets());
+  EXPECT_FALSE(first.lost_octets());
 }
 
 // Through the loader: a buffer that maps gives the view a buffer that reads gives.

@@ -288,11 +288,21 @@ class Pipeline {
     s.plan = {};
     try {
       if (reader) {
-        if (!octets) octets = std::make_unique<RecordBuffer>();
+        if (!octets) {
+          octets = std::make_unique<RecordBuffer>();
+          // Mapped from the page cache rather than copied into a room of the process's
+          // own: at the start of a run every room is memory touched for the first time.
+          octets->map_large_records();
+        }
         source_.load(*reader, *octets, s.record);
       }
       s.outcome = work_on_record(options_, writer_, s.record, s.output.streams(),
                                  values_in_slots_ ? s.values : values, s.block);
+      // A file that shrank under the mapped record: what was made of it is not written.
+      if (reader && octets->lost_octets()) {
+        s.block.clear();
+        fail(Failure::input_read_error, options_.input_name());
+      }
       if (!s.output.complete()) {
         // The values' block waits for values that will not be written.
         if (values_in_slots_) s.block.clear();

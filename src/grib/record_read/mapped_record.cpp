@@ -16,25 +16,44 @@ namespace dovix {
 
 namespace {
 
-// The pages of the file that the record mapped now takes, for the SIGBUS handler.
-std::atomic<std::uintptr_t> guarded_begin{0};
-std::atomic<std::uintptr_t> guarded_end{0};
+// The pages of the file that each record mapped now takes, for the SIGBUS handler: a
+// slot for each mapping, so that the workers of a run can each map their record. A
+// mapping finds no free slot only past this many at once; its record is read then.
+constexpr int guard_slots = 320;
+
+struct GuardSlot {
+  std::atomic<bool> taken{false};
+  std::atomic<std::uintptr_t> begin{0};
+  std::atomic<std::uintptr_t> end{0};
+  std::atomic<int> lost{0};
+};
+
+GuardSlot guards[guard_slots];
 std::atomic<std::uintptr_t> guarded_page{4096};
-volatile std::sig_atomic_t pages_lost = 0;
 struct sigaction previous_bus_action {};
 std::once_flag handler_installed;
 
+int take_guard_slot() {
+  for (int i = 0; i < guard_slots; ++i) {
+    bool expected = false;
+    if (guards[i].taken.compare_exchange_strong(expected, true)) return i;
+  }
+  return -1;
+}
+
 void on_bus_error(int signal, siginfo_t* info, void* context) {
   const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
-  if (address >= guarded_begin.load() && address < guarded_end.load()) {
+  for (GuardSlot& guard : guards) {
+    if (address < guard.begin.load() || address >= guard.end.load()) continue;
     const std::uintptr_t page = guarded_page.load();
     // A page of zeros where the file's page went; mmap is a plain system call on Linux,
     // safe in a handler although POSIX does not list it.
     void* at = reinterpret_cast<void*>(address / page * page);
     if (mmap(at, page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
-      pages_lost = 1;
+      guard.lost.store(1);
       return;
     }
+    break;
   }
   // Not a page of the mapped record: what was set before decides, by default the end of
   // the process as without this handler.
@@ -74,7 +93,8 @@ MappedRecord::~MappedRecord() {
 MappedRecord::MappedRecord(MappedRecord&& other) noexcept
     : region_(std::exchange(other.region_, nullptr)),
       region_size_(std::exchange(other.region_size_, 0)),
-      octets_(std::exchange(other.octets_, nullptr)) {}
+      octets_(std::exchange(other.octets_, nullptr)),
+      slot_(std::exchange(other.slot_, -1)) {}
 
 MappedRecord& MappedRecord::operator=(MappedRecord&& other) noexcept {
   if (this != &other) {
@@ -82,6 +102,7 @@ MappedRecord& MappedRecord::operator=(MappedRecord&& other) noexcept {
     region_ = std::exchange(other.region_, nullptr);
     region_size_ = std::exchange(other.region_size_, 0);
     octets_ = std::exchange(other.octets_, nullptr);
+    slot_ = std::exchange(other.slot_, -1);
   }
   return *this;
 }
@@ -98,16 +119,23 @@ bool MappedRecord::map(int descriptor, std::int64_t position, std::int64_t lengt
   const std::int64_t start = position / page * page;
   const std::int64_t tail = end / page * page;  // the last page, read rather than mapped
   const std::int64_t size = (end + record_slack - start + page - 1) / page * page;
+  const int slot = take_guard_slot();
+  if (slot < 0) return false;
   void* region = mmap(nullptr, static_cast<std::size_t>(size), PROT_READ | PROT_WRITE,
                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (region == MAP_FAILED) return false;
+  if (region == MAP_FAILED) {
+    guards[slot].taken.store(false);
+    return false;
+  }
   region_ = static_cast<unsigned char*>(region);
   region_size_ = size;
+  slot_ = slot;
   std::call_once(handler_installed, install_handler);
-  pages_lost = 0;
+  GuardSlot& guard = guards[slot];
+  guard.lost.store(0);
   guarded_page.store(static_cast<std::uintptr_t>(page));
-  guarded_begin.store(reinterpret_cast<std::uintptr_t>(region_));
-  guarded_end.store(reinterpret_cast<std::uintptr_t>(region_ + (tail - start)));
+  guard.begin.store(reinterpret_cast<std::uintptr_t>(region_));
+  guard.end.store(reinterpret_cast<std::uintptr_t>(region_ + (tail - start)));
   if (tail > start && mmap(region_, static_cast<std::size_t>(tail - start), PROT_READ,
                            MAP_PRIVATE | MAP_FIXED, descriptor, start) == MAP_FAILED) {
     release();
@@ -129,16 +157,19 @@ bool MappedRecord::map(int descriptor, std::int64_t position, std::int64_t lengt
 
 void MappedRecord::release() {
   if (!region_) return;
-  guarded_end.store(0);
-  guarded_begin.store(0);
+  GuardSlot& guard = guards[slot_];
+  guard.end.store(0);
+  guard.begin.store(0);
   munmap(region_, static_cast<std::size_t>(region_size_));
+  guard.taken.store(false);
+  slot_ = -1;
   region_ = nullptr;
   region_size_ = 0;
   octets_ = nullptr;
 }
 
 bool MappedRecord::lost_octets() const {
-  return region_ && pages_lost != 0;
+  return region_ && guards[slot_].lost.load() != 0;
 }
 
 }  // namespace dovix

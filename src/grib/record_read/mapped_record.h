@@ -13,7 +13,8 @@ namespace dovix {
 // A file that shrinks while it is mapped takes pages away from under the mapping; the
 // process would get SIGBUS when it reads them. While a record is mapped a handler puts a
 // page of zeros in place of each such page instead, and lost_octets() then says so: the
-// caller reports a read error for that record.
+// caller reports a read error for that record. Each mapping is guarded on its own, so
+// that several threads can each have a record mapped.
 class MappedRecord {
  public:
   // Records shorter than this are read: a mapping costs more than a short copy.
@@ -44,6 +45,7 @@ class MappedRecord {
   unsigned char* region_ = nullptr;  // the whole mapping, from the page of the record's start
   std::int64_t region_size_ = 0;
   const unsigned char* octets_ = nullptr;
+  int slot_ = -1;  // the mapping's place among the pages the SIGBUS handler guards
 };
 
 }  // namespace dovix

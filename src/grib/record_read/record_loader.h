@@ -44,8 +44,7 @@ class RecordBuffer {
 
   // From now on a large record of a regular file read whole is mapped from the file
   // rather than copied into the buffer (MappedRecord); the view then points into the
-  // mapping, until the next record is loaded. For one thread: the guard of the mapping
-  // is the process's.
+  // mapping, until the next record is loaded.
   void map_large_records() { map_large_records_ = true; }
 
   // True when the file lost octets of the record mapped now while it was read: the view
