@@ -160,7 +160,7 @@ RecordNeed record_need(const RunOptions& options) {
 
 RecordOutcome work_on_record(const RunOptions& options, const DumpWriter* writer,
                              const FoundRecord& record, const RecordStreams& streams,
-                             std::vector<float>& values, DumpBlock& block) {
+                             std::vector<float>& values, DumpBlock& block, ValueRoom* room) {
   block.clear();
   const SplitResult split = split_grib(record.view.octets, record.length, record.view.available);
   if (!split.ok) {
@@ -198,6 +198,7 @@ RecordOutcome work_on_record(const RunOptions& options, const DumpWriter* writer
   }
   DecodeOutcome decoded;
   try {
+    if (room && grid.nxny > 0) room->make_room(values, grid.nxny);
     decoded = unpack_values(sections, grid.nxny, grid.present, values);
   } catch (const std::bad_alloc&) {
     fail(Failure::memory_problems);

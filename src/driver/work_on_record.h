@@ -31,6 +31,17 @@ struct RecordOutcome {
   bool values_refused = false;  // a packing that is not decoded: the run ends with 8
 };
 
+// Gives a record's value array its room before the values are decoded into it. The
+// threaded loop has the pages of a new array touched for the first time by every free
+// worker at once.
+class ValueRoom {
+ public:
+  virtual ~ValueRoom() = default;
+  // Leaves `values` with room for `count` values; what it held before need not stay.
+  // Throws std::bad_alloc when memory runs out.
+  virtual void make_room(std::vector<float>& values, std::int64_t count) = 0;
+};
+
 // The run's exit status after a record with `outcome`, `status` before it: a refused
 // record's 8 outranks the 15 of a grid-size report.
 int status_after(int status, const RecordOutcome& outcome);
@@ -45,10 +56,12 @@ RecordNeed record_need(const RunOptions& options);
 // into). The caller writes the block, also when the record fails after making it. A
 // record whose packing is refused is listed with a message on the report stream
 // (values_refused), and ends a value dump before anything of it is made. `values` is the
-// value array, kept from record to record for its room. A failure throws RunFailure;
-// what the record wrote before it stays written.
+// value array, kept from record to record for its room; `room`, when not null, makes
+// that room before the values are decoded. A failure throws RunFailure; what the record
+// wrote before it stays written.
 RecordOutcome work_on_record(const RunOptions& options, const DumpWriter* writer,
                              const FoundRecord& record, const RecordStreams& streams,
-                             std::vector<float>& values, DumpBlock& block);
+                             std::vector<float>& values, DumpBlock& block,
+                             ValueRoom* room = nullptr);
 
 }  // namespace dovix

@@ -128,9 +128,11 @@ TEST(ParallelRun, EveryListingAndDumpIsTheSequentialRunsBytes) {
   }
 }
 
-// The text of a record is made in pieces of 65536 values by several workers: fields of
-// about that many values, and around its multiples, give the sequential run's lines.
-TEST(ParallelRun, TextOfFieldsOfAnySizeIsTheSequentialRunsText) {
+// The text of a record is made in pieces of 65536 values by several workers, and the
+// pages of a new value array are first touched in parts of as many values by every free
+// worker: fields of about that many values, and around its multiples, give the
+// sequential run's lines and octets.
+TEST(ParallelRun, FieldsOfAnySizeGiveTheSequentialRunsDump) {
   TempDir dir;
   std::vector<Octets> records;
   const std::vector<std::pair<int, int>> grids = {{1, 1},     {255, 257}, {256, 256},
@@ -147,16 +149,26 @@ TEST(ParallelRun, TextOfFieldsOfAnySizeIsTheSequentialRunsText) {
   }
   write_file(dir.file("f.grb"), concat(records));
   const std::string list = run_dovix({dir.file("f.grb"), "-j", "1"}).out;
+  const std::int64_t values = 1 + 65535 + 65536 + 65538 + 131072 + 131073;
   for (const char* headers : {"-h", "-nh"}) {
-    SCOPED_TRACE(headers);
-    const std::vector<std::string> args = {"f.grb", "-i", "-text", headers, "-o", "d"};
-    const RunBytes sequential = run_with_threads(dir, args, 1, list);
-    ASSERT_EQ(sequential.result.status, 0);
-    const auto lines = std::count(sequential.dump.begin(), sequential.dump.end(), '\n');
-    EXPECT_EQ(lines, 1 + 65535 + 65536 + 65538 + 131072 + 131073 + (headers[1] == 'h' ? 6 : 0));
-    for (const int threads : {2, 3, 8}) {
-      SCOPED_TRACE(threads);
-      expect_same_bytes(run_with_threads(dir, args, threads, list), sequential);
+    const bool with_headers = headers[1] == 'h';
+    for (const char* format : {"-text", "-ieee", "-bin"}) {
+      SCOPED_TRACE(std::string(format) + " " + headers);
+      const std::vector<std::string> args = {"f.grb", "-i", format, headers, "-o", "d"};
+      const RunBytes sequential = run_with_threads(dir, args, 1, list);
+      ASSERT_EQ(sequential.result.status, 0);
+      if (format[1] == 't') {
+        const auto lines = std::count(sequential.dump.begin(), sequential.dump.end(), '\n');
+        EXPECT_EQ(lines, values + (with_headers ? 6 : 0));
+      } else {
+        // Four octets a value, and a length before and after each record's block.
+        EXPECT_EQ(static_cast<std::int64_t>(sequential.dump.size()),
+                  4 * values + (with_headers ? 6 * 8 : 0));
+      }
+      for (const int threads : {2, 3, 8}) {
+        SCOPED_TRACE(threads);
+        expect_same_bytes(run_with_threads(dir, args, threads, list), sequential);
+      }
     }
   }
 }

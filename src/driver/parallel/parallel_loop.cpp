@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -26,6 +27,23 @@ namespace {
 // one piece a record instead, over the values in the record's slot, in the record's
 // worker: it needs no room, and the writer thread finds it done.
 constexpr std::int64_t piece_values = std::int64_t{1} << 16;
+
+// The pages of a new value array are touched for the first time in parts of this many
+// octets, each by whichever worker is free. A page's first touch is the dearest part of
+// decoding into new memory (about 1 ms a MiB on the machines measured, where decoding
+// into memory used before takes a fifth of that), and at the start of a run every array
+// is new while the writer thread waits for the first record. Arrays of fewer than two
+// parts are touched by their own worker.
+constexpr std::int64_t touch_part = std::int64_t{256} << 10;
+
+// A new value array whose pages the workers touch, part by part.
+struct FirstTouch {
+  unsigned char* octets;
+  std::int64_t size;
+  std::int64_t parts;
+  std::int64_t taken = 0;  // parts taken by a worker
+  std::int64_t done = 0;   // parts touched
+};
 
 struct Piece {
   std::unique_ptr<unsigned char[]> room;
@@ -58,7 +76,7 @@ struct Slot {
 // the slot of record n once fewer than `in_flight` records before it are not yet written
 // (at most slot_count), the workers take the read records in order, and the writer thread
 // waits for each in turn. The dump writer knows the format; this only hands it pieces.
-class Pipeline {
+class Pipeline final : private ValueRoom {
  public:
   // Two records a worker, so that a slow record holds up no worker; but a dump block is
   // the size of the record's values (or more, as text), and a dump is written at the
@@ -111,7 +129,7 @@ class Pipeline {
     }
   }
 
-  ~Pipeline() { stop(); }
+  ~Pipeline() override { stop(); }
 
   Pipeline(const Pipeline&) = delete;
   Pipeline& operator=(const Pipeline&) = delete;
@@ -226,6 +244,50 @@ class Pipeline {
   bool all_taken() const { return end_ >= 0 && taken_ >= end_; }
   bool spare_memory() const { return !free_values_.empty() || !free_octets_.empty(); }
 
+  // With the lock held: the oldest new array with a part not yet taken, or null.
+  FirstTouch* touch_ready() const { return touches_.empty() ? nullptr : touches_.front(); }
+
+  // Touches parts of new arrays, the oldest first, as long as any is left; `own` (when
+  // not null) is the array of this worker's record, which it waits for at the end.
+  void touch_parts(FirstTouch* own) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      FirstTouch* touch = touch_ready();
+      if (!touch) break;
+      const std::int64_t part = touch->taken++;
+      if (touch->taken == touch->parts) touches_.pop_front();
+      lock.unlock();
+      const std::int64_t begin = part * touch_part;
+      const std::int64_t end = std::min(touch->size, begin + touch_part);
+      // One octet a page, which the system gives zeroed: the decoding writes them all.
+      for (std::int64_t i = begin; i < end; i += 4096) {
+        *static_cast<volatile unsigned char*>(touch->octets + i) = 0;
+      }
+      lock.lock();
+      if (++touch->done == touch->parts) touched_.notify_all();
+      // A worker with an array of its own touches no newer one: its record comes first.
+      if (own && own->taken == own->parts) break;
+    }
+    if (own) touched_.wait(lock, [&] { return own->done == own->parts; });
+  }
+
+  void make_room(std::vector<float>& values, std::int64_t count) override {
+    if (static_cast<std::int64_t>(values.capacity()) >= count) return;
+    std::vector<float> fresh;
+    fresh.reserve(static_cast<std::size_t>(count));
+    values = std::move(fresh);
+    const std::int64_t size = count * static_cast<std::int64_t>(sizeof(float));
+    FirstTouch touch{reinterpret_cast<unsigned char*>(values.data()), size,
+                     (size + touch_part - 1) / touch_part};
+    if (touch.parts < 2) return;
+    {
+      const std::lock_guard lock(mutex_);
+      touches_.push_back(&touch);
+    }
+    work_.notify_all();
+    touch_parts(&touch);
+  }
+
   // With the lock held: whether the next piece can be taken, its room being free.
   bool piece_ready() const {
     return pieces_taken_ < pieces_numbered_ && pieces_taken_ - pieces_written_ < piece_count_;
@@ -297,7 +359,7 @@ class Pipeline {
         source_.load(*reader, *octets, s.record);
       }
       s.outcome = work_on_record(options_, writer_, s.record, s.output.streams(),
-                                 values_in_slots_ ? s.values : values, s.block);
+                                 values_in_slots_ ? s.values : values, s.block, this);
       // A file that shrank under the mapped record: what was made of it is not written.
       if (reader && octets->lost_octets()) {
         s.block.clear();
@@ -330,11 +392,18 @@ class Pipeline {
       std::int64_t n = 0;
       {
         std::unique_lock lock(mutex_);
-        // Pieces first: they hold up the writer thread, and their values hold a slot.
+        // Pieces first: they hold up the writer thread, and their values hold a slot; then
+        // the new arrays of records at work.
         work_.wait(lock, [&] {
-          return stopping_ || piece_ready() || taken_ < read_ || (all_taken() && spare_memory());
+          return stopping_ || piece_ready() || touch_ready() || taken_ < read_ ||
+                 (all_taken() && spare_memory());
         });
         if (stopping_) return;
+        if (!piece_ready() && touch_ready()) {
+          lock.unlock();
+          touch_parts(nullptr);
+          continue;
+        }
         if (piece_ready()) {
           const std::int64_t p = pieces_taken_++;
           const std::int64_t record = piece_record_;
@@ -397,9 +466,11 @@ class Pipeline {
   std::vector<std::thread> threads_;
 
   std::mutex mutex_;
-  std::condition_variable freed_;   // the reader waits for a free slot
-  std::condition_variable work_;    // the workers wait for a record read or a piece
-  std::condition_variable worked_;  // the writer thread waits for its next record or piece
+  std::condition_variable freed_;    // the reader waits for a free slot
+  std::condition_variable work_;     // the workers wait for a record read or a piece
+  std::condition_variable worked_;   // the writer thread waits for its next record or piece
+  std::condition_variable touched_;  // a worker waits for the last parts of its new array
+  std::deque<FirstTouch*> touches_;  // new arrays with parts not yet taken, oldest first
   bool stopping_ = false;
   std::int64_t read_ = 0;           // records read
   std::int64_t end_ = -1;           // the number after the last record, once the reader knows it
