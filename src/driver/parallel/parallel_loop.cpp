@@ -38,6 +38,7 @@ constexpr std::int64_t touch_part = std::int64_t{256} << 10;
 
 // A new value array whose pages the workers touch, part by part.
 struct FirstTouch {
+  std::int64_t record;  // the number of the record it is for
   unsigned char* octets;
   std::int64_t size;
   std::int64_t parts;
@@ -76,7 +77,7 @@ struct Slot {
 // the slot of record n once fewer than `in_flight` records before it are not yet written
 // (at most slot_count), the workers take the read records in order, and the writer thread
 // waits for each in turn. The dump writer knows the format; this only hands it pieces.
-class Pipeline final : private ValueRoom {
+class Pipeline {
  public:
   // Two records a worker, so that a slow record holds up no worker; but a dump block is
   // the size of the record's values (or more, as text), and a dump is written at the
@@ -129,7 +130,7 @@ class Pipeline final : private ValueRoom {
     }
   }
 
-  ~Pipeline() override { stop(); }
+  ~Pipeline() { stop(); }
 
   Pipeline(const Pipeline&) = delete;
   Pipeline& operator=(const Pipeline&) = delete;
@@ -255,7 +256,7 @@ class Pipeline final : private ValueRoom {
       FirstTouch* touch = touch_ready();
       if (!touch) break;
       const std::int64_t part = touch->taken++;
-      if (touch->taken == touch->parts) touches_.pop_front();
+      if (touch->taken == touch->parts) touches_.erase(touches_.begin());
       lock.unlock();
       const std::int64_t begin = part * touch_part;
       const std::int64_t end = std::min(touch->size, begin + touch_part);
@@ -271,22 +272,35 @@ class Pipeline final : private ValueRoom {
     if (own) touched_.wait(lock, [&] { return own->done == own->parts; });
   }
 
-  void make_room(std::vector<float>& values, std::int64_t count) override {
-    if (static_cast<std::int64_t>(values.capacity()) >= count) return;
-    std::vector<float> fresh;
-    fresh.reserve(static_cast<std::size_t>(count));
-    values = std::move(fresh);
-    const std::int64_t size = count * static_cast<std::int64_t>(sizeof(float));
-    FirstTouch touch{reinterpret_cast<unsigned char*>(values.data()), size,
-                     (size + touch_part - 1) / touch_part};
-    if (touch.parts < 2) return;
-    {
-      const std::lock_guard lock(mutex_);
-      touches_.push_back(&touch);
+  // The room of record `n`'s values: a new array's pages are touched by the free workers.
+  class SlotRoom final : public ValueRoom {
+   public:
+    SlotRoom(Pipeline& pipeline, std::int64_t n) : pipeline_(pipeline), n_(n) {}
+    void make_room(std::vector<float>& values, std::int64_t count) override {
+      if (static_cast<std::int64_t>(values.capacity()) >= count) return;
+      std::vector<float> fresh;
+      fresh.reserve(static_cast<std::size_t>(count));
+      values = std::move(fresh);
+      const std::int64_t size = count * static_cast<std::int64_t>(sizeof(float));
+      FirstTouch touch{n_, reinterpret_cast<unsigned char*>(values.data()), size,
+                       (size + touch_part - 1) / touch_part};
+      if (touch.parts < 2) return;
+      {
+        const std::lock_guard lock(pipeline_.mutex_);
+        // In record order, which the writer thread follows.
+        auto& touches = pipeline_.touches_;
+        auto later = std::find_if(touches.begin(), touches.end(),
+                                  [&](const FirstTouch* t) { return t->record > n_; });
+        touches.insert(later, &touch);
+      }
+      pipeline_.work_.notify_all();
+      pipeline_.touch_parts(&touch);
     }
-    work_.notify_all();
-    touch_parts(&touch);
-  }
+
+   private:
+    Pipeline& pipeline_;
+    const std::int64_t n_;
+  };
 
   // With the lock held: whether the next piece can be taken, its room being free.
   bool piece_ready() const {
@@ -358,8 +372,9 @@ class Pipeline final : private ValueRoom {
         }
         source_.load(*reader, *octets, s.record);
       }
+      SlotRoom room(*this, n);
       s.outcome = work_on_record(options_, writer_, s.record, s.output.streams(),
-                                 values_in_slots_ ? s.values : values, s.block, this);
+                                 values_in_slots_ ? s.values : values, s.block, &room);
       // A file that shrank under the mapped record: what was made of it is not written.
       if (reader && octets->lost_octets()) {
         s.block.clear();
@@ -470,7 +485,7 @@ class Pipeline final : private ValueRoom {
   std::condition_variable work_;     // the workers wait for a record read or a piece
   std::condition_variable worked_;   // the writer thread waits for its next record or piece
   std::condition_variable touched_;  // a worker waits for the last parts of its new array
-  std::deque<FirstTouch*> touches_;  // new arrays with parts not yet taken, oldest first
+  std::deque<FirstTouch*> touches_;  // new arrays with parts not yet taken, in record order
   bool stopping_ = false;
   std::int64_t read_ = 0;           // records read
   std::int64_t end_ = -1;           // the number after the last record, once the reader knows it
