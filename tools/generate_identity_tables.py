@@ -169,6 +169,9 @@ def main():
     w("};")
     w("const std::span<const Condition> concept_conditions{concept_conditions_array};")
     w("")
+    # One literal of some 250 KB: past the 65536 characters the standard asks every
+    # compiler to take, which GCC and Clang take.
+    w('#pragma GCC diagnostic ignored "-Woverlength-strings"')
     w("const char concept_texts[] =")
     for text in pool:
         w(f"  {c_string(text)} \"\\0\"")

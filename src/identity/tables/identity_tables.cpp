@@ -36519,6 +36519,7 @@ const Condition concept_conditions_array[] = {
 };
 const std::span<const Condition> concept_conditions{concept_conditions_array};
 
+#pragma GCC diagnostic ignored "-Woverlength-strings"
 const char concept_texts[] =
   "54" "\0"
   "134" "\0"
