@@ -153,8 +153,12 @@ struct Slot {
 // writes them out in that order; workers + 2 fields are held, one a slot.
 class FieldPipeline {
  public:
-  FieldPipeline(const Plan& plan, int workers, std::vector<InputReader*> readers)
-      : plan_(plan), slots_(static_cast<std::size_t>(workers + 2)), readers_(std::move(readers)) {
+  FieldPipeline(const Plan& plan, int workers, std::vector<InputReader*> readers,
+                const std::string& input_name)
+      : plan_(plan),
+        slots_(static_cast<std::size_t>(workers + 2)),
+        readers_(std::move(readers)),
+        input_name_(input_name) {
     for (std::size_t s = 0; s < slots_.size(); ++s) slots_[s].record = s;
     for (int w = 0; w < workers; ++w) threads_.emplace_back([this, w] { work(w); });
   }
@@ -190,6 +194,8 @@ class FieldPipeline {
   // with the record before it in that slot.
   void work(int w) {
     RecordBuffer buffer;
+    // Large records are mapped from the page cache, each worker's under a guard of its own.
+    buffer.map_large_records();
     for (;;) {
       std::size_t r = 0;
       {
@@ -206,6 +212,8 @@ class FieldPipeline {
       std::optional<RunFailure> failure;
       try {
         decode(*readers_[static_cast<std::size_t>(w)], buffer, plan_.records[r], slot.values);
+        // A file that shrank under the mapped record: its values are not written.
+        if (buffer.lost_octets()) fail(Failure::input_read_error, input_name_.c_str());
       } catch (const RunFailure& f) {
         failure = f;
       } catch (const std::bad_alloc&) {
@@ -250,6 +258,7 @@ class FieldPipeline {
   const Plan& plan_;
   std::vector<Slot> slots_;
   std::vector<InputReader*> readers_;
+  const std::string input_name_;  // for the read error of a shrunk file
   std::vector<std::thread> threads_;
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -313,7 +322,8 @@ int run_netcdf(const RunOptions& options, std::FILE* input, std::FILE* list) {
       reader_of_worker.push_back(readers.back().get());
     }
     {
-      FieldPipeline pipeline(plan, static_cast<int>(reader_of_worker.size()), reader_of_worker);
+      FieldPipeline pipeline(plan, static_cast<int>(reader_of_worker.size()), reader_of_worker,
+                             options.input_name());
       for (std::size_t r = 0; r < plan.records.size(); ++r) {
         output.write_field(layout.placements[r], pipeline.take(r).data());
         pipeline.release(r);
