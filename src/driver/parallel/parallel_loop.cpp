@@ -31,7 +31,7 @@ constexpr std::int64_t piece_values = std::int64_t{1} << 16;
 // The pages of a new value array are touched for the first time in parts of this many
 // octets, each by whichever worker is free. A page's first touch is the dearest part of
 // decoding into new memory (about 1 ms a MiB on the machines measured, where decoding
-// into memory used before takes a fifth of that), and at the start of a run every array
+// into memory used before takes a third of that), and at the start of a run every array
 // is new while the writer thread waits for the first record. Arrays of fewer than two
 // parts are touched by their own worker.
 constexpr std::int64_t touch_part = std::int64_t{256} << 10;
@@ -245,11 +245,13 @@ class Pipeline {
   bool all_taken() const { return end_ >= 0 && taken_ >= end_; }
   bool spare_memory() const { return !free_values_.empty() || !free_octets_.empty(); }
 
-  // With the lock held: the oldest new array with a part not yet taken, or null.
+  // With the lock held: the new array of the earliest record with a part not yet taken,
+  // or null.
   FirstTouch* touch_ready() const { return touches_.empty() ? nullptr : touches_.front(); }
 
-  // Touches parts of new arrays, the oldest first, as long as any is left; `own` (when
-  // not null) is the array of this worker's record, which it waits for at the end.
+  // Touches parts of new arrays, the earliest record's first, as long as any is left;
+  // `own` (when not null) is the array of this worker's record, which it waits for at the
+  // end.
   void touch_parts(FirstTouch* own) {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -482,7 +484,7 @@ class Pipeline {
 
   std::mutex mutex_;
   std::condition_variable freed_;    // the reader waits for a free slot
-  std::condition_variable work_;     // the workers wait for a record read or a piece
+  std::condition_variable work_;     // the workers wait for a record read, a piece or a part
   std::condition_variable worked_;   // the writer thread waits for its next record or piece
   std::condition_variable touched_;  // a worker waits for the last parts of its new array
   std::deque<FirstTouch*> touches_;  // new arrays with parts not yet taken, in record order
