@@ -52,6 +52,12 @@ NOT_LISTED = {"type"}
 
 ABSENT = "absent"
 MISSING = "MISSING"
+NOT_ASKED = "not asked"
+
+# Keys ecCodes reads out of bounds on some records: asked, they may crash the worker (for
+# numberOfMissing of a record without a GDS, ecCodes counts octets past the record as a
+# bitmap; on one or two CPUs the read runs off the mapped memory and the process dies).
+NOT_ASKED_WITHOUT_GDS = {"numberOfMissing"}
 
 
 def eccodes_file(path):
@@ -68,12 +74,16 @@ def eccodes_file(path):
             if h is None:
                 break
             record = {}
+            gds = eccodes.codes_get(h, "gridDescriptionSectionPresent") == 1
             # The first get of stepRange may fail and settle the step units for the next.
             try:
                 eccodes.codes_get(h, "stepRange")
             except Exception:
                 pass
             for key in KEYS:
+                if key in NOT_ASKED_WITHOUT_GDS and not gds:
+                    record[key] = NOT_ASKED
+                    continue
                 try:
                     if not eccodes.codes_is_defined(h, key):
                         record[key] = ABSENT
@@ -87,7 +97,7 @@ def eccodes_file(path):
                     record[key] = value
                 except Exception:
                     record[key] = ABSENT  # no value: ecCodes raises
-            record["_gds"] = eccodes.codes_get(h, "gridDescriptionSectionPresent") == 1
+            record["_gds"] = gds
             eccodes.codes_release(h)
             out.append(record)
     print(json.dumps(out))
@@ -100,8 +110,6 @@ def run(args, stdin=None):
 
 def known_reason(key, ours, theirs, ecc):
     """Why ecCodes' value is not the one to print, or None."""
-    if key == "numberOfMissing" and not ecc["_gds"]:
-        return "no GDS: ecCodes counts octets that are no bitmap"
     if key in ("validityDate", "validityTime") and ours is ABSENT and ecc.get("stepUnits") in range(4, 10):
         return "steps in years or longer: ecCodes counts the validity backwards"
     if key == "N" and ours is ABSENT and ecc.get("packingType") == "spectral_complex":
@@ -163,6 +171,10 @@ def compare_file(dovix, path):
                 continue
             mine = rec.get(key, ABSENT)
             theirs_value = ecc[key]
+            if theirs_value == NOT_ASKED:
+                notes.append(f"{os.path.basename(path)} record {rec['record']} {key}: not asked of "
+                             "ecCodes (no GDS: ecCodes counts octets past the record as a bitmap)")
+                continue
             if theirs_value == ABSENT:
                 ok = mine is ABSENT
             elif mine is ABSENT:
