@@ -355,6 +355,11 @@ TEST(GaussianLatitudes, RootsOfTheLegendrePolynomial) {
     for (std::size_t k = 0; k < g.size(); ++k) EXPECT_EQ(g[k], -g[g.size() - 1 - k]);
   }
   EXPECT_EQ(gaussian_latitudes(48).get(), gaussian_latitudes(48).get());  // computed once
+  // Near the poles of a large N the Newton steps reach the rounding noise before 1e-12;
+  // the root is still ecCodes' (N = 30000: 89.997703579961495, 89.994728757600782).
+  EXPECT_NEAR(gaussian_latitude(30000, 0), 89.997703579961495, 1e-9);
+  EXPECT_NEAR(gaussian_latitude(30000, 1), 89.994728757600782, 1e-9);
+  EXPECT_NEAR(gaussian_latitude(30000, 59999), -89.997703579961495, 1e-9);
   // Past the table's N the rows are computed one at a time, the same values; the index of
   // a latitude is found from its neighbourhood.
   for (const int n : {48, 5000}) {

@@ -31,6 +31,7 @@ void compute_roots(int n, int first_root, int last_root, double* out) {
   for (int first = first_root; first <= last_root; first += lanes) {
     const int width = std::min(lanes, last_root - first + 1);
     double theta[lanes] = {};
+    double last_step[lanes] = {};
     bool converged[lanes] = {};
     bool done[lanes] = {};
     for (int l = 0; l < lanes; ++l) {
@@ -64,9 +65,15 @@ void compute_roots(int n, int first_root, int last_root, double* out) {
         const double delta = -p[l] * std::sin(theta[l]) / (m * (x[l] * p[l] - p_previous[l]));
         theta[l] += delta;
         // Rounding noise keeps the step near 1e-15 for large n: stop one step after it
-        // falls below 1e-12.
+        // falls below 1e-12. Near the poles of an N past about 20000 the noise itself is
+        // about 1e-12, and the steps wander there instead of shrinking: stop once a small
+        // step is no smaller than the one before, so that any N a GDS may claim costs a
+        // few steps a root, not a hundred.
+        const double size = std::fabs(delta);
         if (converged[l]) done[l] = true;
-        if (std::fabs(delta) < 1e-12) converged[l] = true;
+        if (size < 1e-12) converged[l] = true;
+        if (step > 0 && size < 1e-10 && size >= last_step[l]) done[l] = true;
+        last_step[l] = size;
         all_done = all_done && done[l];
       }
       if (all_done) break;
@@ -139,11 +146,15 @@ std::int64_t gaussian_index(int n, double latitude) {
   for (std::int64_t k = static_cast<std::int64_t>(estimate) - 2;
        k <= static_cast<std::int64_t>(estimate) + 3; ++k) {
     if (k < 1 || k > n) continue;
-    for (const std::int64_t index : {k - 1, 2 * static_cast<std::int64_t>(n) - k}) {
-      const double d = std::fabs(gaussian_latitude(n, index) - latitude);
+    // Root k gives the northern latitude and, negated, the southern one: computed once.
+    const double north = gaussian_latitude(n, k - 1);
+    const std::int64_t indices[] = {k - 1, 2 * static_cast<std::int64_t>(n) - k};
+    const double latitudes[] = {north, -north};
+    for (int side = 0; side < 2; ++side) {
+      const double d = std::fabs(latitudes[side] - latitude);
       if (d <= distance) {
         distance = d;
-        best = index;
+        best = indices[side];
       }
     }
   }
