@@ -1,13 +1,18 @@
-// -csv on the shared data against ecCodes' points (grib_get_data: latitude, longitude
-// and value of each point in stored order). The lines -csv must print follow from those
-// by the manual's rules.
+// -csv and -at on the shared data against ecCodes' points (grib_get_data: latitude,
+// longitude and value of each point in stored order). The lines -csv must print follow
+// from those by the manual's rules; the point -at must pick is the great-circle nearest
+// of them, found by a search over every point.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -144,6 +149,97 @@ TEST(CsvPeer, EveryLineIsEcCodesPointRoundedAndItsValue) {
     }
     EXPECT_EQ(differing, 0u) << differing << " of " << expected.size()
                              << " lines differ; the first at " << first;
+  }
+}
+
+constexpr double radians = std::numbers::pi / 180.0;
+
+// The haversine term, which grows with the great-circle distance.
+double haversine(double lat0, double lon0, double lat, double lon) {
+  const double s_lat = std::sin((lat - lat0) * radians / 2);
+  const double s_lon = std::sin((lon - lon0) * radians / 2);
+  return s_lat * s_lat + std::cos(lat0 * radians) * std::cos(lat * radians) * s_lon * s_lon;
+}
+
+double kilometres(double h) {
+  return 2 * 6367.47 * std::asin(std::sqrt(h));
+}
+
+TEST(ValueAtPlacePeer, TheGreatCircleNearestOfEcCodesPoints) {
+  if (std::string why; peers_missing(why)) DOVIX_PEER_MISSING(why);
+  const Record grids[] = {
+      {"gg_reduced_n32.grb", 1, "reduced Gaussian N32"},
+      {"gg_regular_n32_model_levels_pv.grb", 1, "regular Gaussian N32"},
+      {"gg_regular_n48_cdo_steps.grb", 1, "regular Gaussian N48"},
+      {"ll_2p5deg_n2s_ncep_tmp500.grb", 1, "2.5 degrees, pole rows"},
+      {"ll_1deg_s2n_ecmwf_z500.grb", 1, "1 degree, south to north"},
+      {"ll_scanning_modes.grb", 5, "scan 0x20"},
+      {"ll_regional_signed_coords.grb", 1, "sub-area from 25W to 45E"},
+      {"ll_regional_signed_coords.grb", 7, "global from 180W"},
+      {"ll_increments_not_given.grb", 1, "0 and 360 both columns"},
+      {"bitmap_ocean_sst_2p5deg.grb", 1, "land points missing"},
+  };
+  // High latitudes, where a row's longitudes crowd together; the date line; the poles.
+  const char* places[] = {
+      "80.7,13.7",  "-80.7,193.3",   "87.5,100.2",  "-88.9,-30.4", "89.99,0.5",
+      "90,-45",     "-90,17",        "75.3,187.6",  "71.3,170.1",  "-66.6,-97.2",
+      "0.3,179.99", "-12.4,-179.96", "45.2,359.97", "33.3,540.4",  "52.5,-1.3",
+  };
+  TempDir dir;
+  for (const Record& g : grids) {
+    const std::string file = (kData / g.file).string();
+    SCOPED_TRACE(std::string(g.file) + " record " + std::to_string(g.record) + " (" + g.what + ")");
+    const std::vector<PeerPoint> points = peer_points(file, g.record);
+    ASSERT_FALSE(points.empty());
+    // -d also writes the record's dump, to a file of the test's own.
+    std::vector<std::string> args = {file, "-d", std::to_string(g.record), "-o", dir.file("dump")};
+    for (const char* place : places) {
+      args.push_back("-at");
+      args.push_back(place);
+    }
+    const ProgramResult r = run_dovix(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    // One group ":lat=LAT:lon=LON:val=VALUE" a place, in the order given.
+    std::vector<std::string> groups;
+    for (std::size_t at = r.out.find(":lat="); at != std::string::npos;) {
+      const std::size_t next = r.out.find(":lat=", at + 1);
+      groups.push_back(
+          r.out.substr(at, next == std::string::npos ? r.out.size() - at - 1 : next - at));
+      at = next;
+    }
+    ASSERT_EQ(groups.size(), std::size(places)) << r.out;
+    for (std::size_t k = 0; k < groups.size(); ++k) {
+      double lat0 = 0;
+      double lon0 = 0;
+      ASSERT_EQ(std::sscanf(places[k], "%lf,%lf", &lat0, &lon0), 2);
+      double best = INFINITY;
+      for (const PeerPoint& p : points) best = std::min(best, haversine(lat0, lon0, p.lat, p.lon));
+      // Points as near as the nearest, to rounding (a pole row from its pole, the two
+      // neighbours of a midpoint, a meridian given as 0 and as 360), are all right.
+      const double limit = best * (1 + 1e-9) + 1e-15;
+      bool found = false;
+      const PeerPoint* nearest = nullptr;
+      for (const PeerPoint& p : points) {
+        if (haversine(lat0, lon0, p.lat, p.lon) > limit) continue;
+        if (!nearest) nearest = &p;
+        const std::string& group = groups[k];
+        const std::size_t lon_at = group.find(":lon=");
+        const std::size_t val_at = group.find(":val=");
+        if (lon_at == std::string::npos || val_at == std::string::npos) break;
+        found = found || (rounds_to(group.substr(5, lon_at - 5), p.lat) &&
+                          rounds_to(group.substr(lon_at + 5, val_at - lon_at - 5), p.lon) &&
+                          group.substr(val_at + 5) == (p.value.empty() ? "missing" : p.value));
+      }
+      ASSERT_NE(nearest, nullptr);
+      double lat = NAN;
+      double lon = NAN;
+      std::sscanf(groups[k].c_str(), ":lat=%lf:lon=%lf", &lat, &lon);
+      EXPECT_TRUE(found) << "-at " << places[k] << ": dovix " << groups[k] << ", "
+                         << kilometres(haversine(lat0, lon0, lat, lon))
+                         << " km away; the nearest ecCodes point " << six_decimals(nearest->lat)
+                         << "," << six_decimals(nearest->lon) << " (" << nearest->value << ") is "
+                         << kilometres(best) << " km away";
+    }
   }
 }
 
