@@ -24,6 +24,7 @@ struct ThreeRecords {
   std::string dump = dir.file("out");
   std::vector<Octets> records;
   std::vector<std::int64_t> positions;
+  std::int64_t size = 0;  // of the whole file, junk after the last record included
 
   ThreeRecords() {
     Octets file = junk(100);
@@ -36,6 +37,7 @@ struct ThreeRecords {
       file = concat({file, records.back(), junk(50 + 10 * i, 7 + i)});
     }
     write_file(path, file);
+    size = static_cast<std::int64_t>(file.size());
   }
   std::string pos(int i) const { return std::to_string(positions[i]); }
 };
@@ -116,17 +118,38 @@ TEST(Program, HelpAndVersionAnswerOnStandardOutput) {
 TEST(Program, PositionsOfEveryRecord) {
   ThreeRecords f;
   const std::string all = f.pos(0) + "\n" + f.pos(1) + "\n" + f.pos(2) + "\n";
-  ProgramResult r = run_dovix({f.path, "-ppos"});
-  EXPECT_EQ(r.out, all);
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.status, 0);
-
-  r = run_dovix({f.path, "-ppos", "-p", std::to_string(f.positions[1] - 3)});
-  EXPECT_EQ(r.out, f.pos(1) + "\n" + f.pos(2) + "\n");
+  const std::string last = f.pos(2) + "\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  // A listing from -p starts at the first record at or after the position; one that
+  // starts past the last record lists nothing and is no failure (only a listing of the
+  // whole file that finds no record is).
+  const Case cases[] = {
+      {{"-ppos"}, all},
+      {{"-ppos", "-p", "0"}, all},
+      {{"-ppos", "-p", std::to_string(f.positions[1] - 3)}, f.pos(1) + "\n" + last},
+      {{"-ppos", "-p", f.pos(2)}, last},
+      {{"-ppos", "-p", std::to_string(f.positions[2] + 1)}, ""},
+      {{"-ppos", "-p", std::to_string(f.size - 1)}, ""},
+      {{"-ppos", "-p", std::to_string(f.size)}, ""},
+      {{"-ppos", "-p", std::to_string(f.size + 1)}, ""},
+      {{"-p", std::to_string(f.size), "-ppos"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    std::vector<std::string> args = {f.path};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProgramResult r = run_dovix(args, "", f.dir.path());  // -p makes the dump file there
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+  }
 
   // -d keeps the dump file (created empty) but -ppos still lists every record.
   write_file(f.dump, {1, 2, 3});
-  r = run_dovix({f.path, "-ppos", "-d", "3", "-o", f.dump});
+  const ProgramResult r = run_dovix({f.path, "-ppos", "-d", "3", "-o", f.dump});
   EXPECT_EQ(r.out, all);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(read_file(f.dump), Octets{});
@@ -202,6 +225,7 @@ TEST(Program, FailuresAndTheirStatuses) {
       {{f.path, "-d", "3", "-i"}, "", "", 0},
       {{f.path, "-d", "4", "-i"}, "", "", 0},
       {{f.path, "-d", "5", "-i"}, "1:0\n", "ran out of data or bad file\n", 8},
+      {{f.path, "-p", std::to_string(f.size)}, "", "missing GRIB record(s)\n", 8},
       {{f.path, "-p", "100000"}, "", "missing GRIB record(s)\n", 8},
       {{f.path, "-i"}, "1:0\n\n", "bad input from stdin\n", 8},
       {{f.path, "-i"}, "rec 1:0:date\n", "bad input from stdin\n", 8},
