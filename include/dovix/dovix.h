@@ -1,0 +1,7 @@
+#pragma once
+
+// The dovix library: GRIB edition 1 records found, read and decoded.
+
+#include "dovix/archive.h"
+#include "dovix/error.h"
+#include "dovix/record.h"

@@ -1,0 +1,78 @@
+#pragma once
+
+// One GRIB edition 1 record of an archive: its place in the input, its keys, its values
+// and where they lie. A Record holds its own octets; copies share them, and any number of
+// threads may use one Record at once.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace dovix {
+
+struct RecordEntry {
+  std::int64_t number = 0;  // 1 for the first record of the input
+  std::int64_t offset = 0;  // of its "GRIB", from the first octet of the input
+  std::int64_t length = 0;  // its total length in octets
+};
+
+// The shape of a record's values: rows of `ni` points when `nj` > 0 (regular grids, in the
+// stored order: nj rows of ni, or ni columns of nj for a grid scanned by columns), else a
+// list of `points` (quasi-regular grids, spherical harmonics, records without a GDS).
+struct GridShape {
+  std::int64_t points = 0;
+  std::int64_t ni = 0;
+  std::int64_t nj = 0;
+  bool column_major = false;  // the values run down the columns (scanning mode 0x20)
+};
+
+// Geographic coordinates of every point, in the stored order of the values, degrees (the
+// longitudes in the range the program prints them). A point off a space view's disk has
+// NaN for both.
+struct Coordinates {
+  std::vector<double> latitudes;
+  std::vector<double> longitudes;
+};
+
+struct PointValue {
+  std::int64_t index = -1;  // of the point in the stored order
+  double latitude = 0;
+  double longitude = 0;
+  float value = 0;  // NaN at a missing point
+  bool missing = false;
+};
+
+class Record {
+ public:
+  const RecordEntry& entry() const;
+  // The record's octets, as read (fewer than entry().length when the input is cut).
+  std::span<const unsigned char> octets() const;
+
+  // The record's ecCodes keys as the program's -json line gives them: one JSON object,
+  // without the line end.
+  std::string json() const;
+  // What the grid check reported of the record (its point counts disagreeing), or empty.
+  std::string warnings() const;
+
+  GridShape shape() const;
+  std::int64_t point_count() const { return shape().points; }
+  // The values into `out` (point_count() of them), NaN at missing points. Throws Error
+  // for a packing that is not decoded or a malformed data section.
+  void values(std::span<float> out) const;
+  std::vector<float> values() const;
+
+  Coordinates coordinates() const;
+  // The value of the point nearest to (latitude, longitude) on the sphere, as -at picks
+  // it: only that point is decoded where the packing allows.
+  PointValue value_at(double latitude, double longitude) const;
+
+  struct Impl;
+  explicit Record(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}
+
+ private:
+  std::shared_ptr<const Impl> impl_;
+};
+
+}  // namespace dovix
