@@ -371,7 +371,8 @@ def check_file(path, records, options):
         f = v.filters()
         if bool(f["zlib"]) != (deflate > 0) or bool(f["shuffle"]) != shuffle or (
                 deflate and f["complevel"] != deflate):
-            problems.append(f"{v.name}: filters {f}")
+            problems.append(f"{v.name}: zlib {f['zlib']} (level {f['complevel']}), shuffle "
+                            f"{f['shuffle']}, not as asked")
     check_times(ds, records)
     grids = {}  # (variable, record) -> problems of the grid, by the record's GDS
     for r in records:
@@ -431,16 +432,12 @@ def check_file(path, records, options):
             want = sorted({r[key] for r in own})
             if got != want:
                 problems.append(f"{v.name}: {c.name} is {got}, not its records' {want}")
-            if kind == "level":
-                units, positive = LEVEL_UNITS.get(r_type(own), (None, None))
-                if units and (c.units, c.positive) != (units, positive):
-                    problems.append(f"{c.name}: units {c.units}, positive {c.positive}")
+    for c in ds.variables.values():
+        units = LEVEL_UNITS.get(getattr(c, "long_name", "")) if kind_of(c) == "level" else None
+        if units and (c.units, c.positive) != units:
+            problems.append(f"{c.name}: units {c.units}, positive {c.positive}, not {units}")
     ds.close()
     return sum(len(f) for f in filled.values())
-
-
-def r_type(records):
-    return records[0]["typeOfLevel"] if records else None
 
 
 def main():
