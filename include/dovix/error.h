@@ -18,7 +18,7 @@ enum class ErrorKind {
   no_coordinates,  // a grid without coordinates (spherical harmonics, no GDS, ...)
   too_large,       // more grid points than a record can hold
   out_of_memory,
-  bad_argument,    // an index past the records, an output array of the wrong size, ...
+  bad_argument,  // an index past the records, an output array of the wrong size, ...
 };
 
 class Error : public std::runtime_error {

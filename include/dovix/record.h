@@ -36,6 +36,17 @@ struct Coordinates {
   std::vector<double> longitudes;
 };
 
+// One of a record's ecCodes keys, with ecCodes' native type; `missing` where every bit of
+// a field that can be missing is 1 (JSON null).
+struct KeyValue {
+  enum class Type { integer, real, text, missing };
+  std::string name;
+  Type type = Type::missing;
+  std::int64_t integer = 0;
+  double real = 0;
+  std::string text;
+};
+
 struct PointValue {
   std::int64_t index = -1;  // of the point in the stored order
   double latitude = 0;
@@ -50,8 +61,9 @@ class Record {
   // The record's octets, as read (fewer than entry().length when the input is cut).
   std::span<const unsigned char> octets() const;
 
-  // The record's ecCodes keys as the program's -json line gives them: one JSON object,
-  // without the line end.
+  // The record's ecCodes keys in the order of the program's -json line (`record` and
+  // `offset` first), and that line itself: one JSON object, without the line end.
+  std::vector<KeyValue> keys() const;
   std::string json() const;
   // What the grid check reported of the record (its point counts disagreeing), or empty.
   std::string warnings() const;

@@ -7,9 +7,8 @@
 #include "decode/grid/grid_limit.h"
 #include "decode/grid/grid_size.h"
 #include "decode/packing/coded_values.h"
-#include "decode/packing/unpack.h"
-#include "decode/packing/value_at_point.h"
 #include "driver/failure.h"
+#include "driver/record_steps.h"
 #include "dump/csv_dump.h"
 #include "geometry/grid_geometry.h"
 #include "geometry/nearest_point.h"
@@ -23,43 +22,6 @@ namespace dovix {
 
 namespace {
 
-// A quasi-regular grid whose PL list gives no point count is a malformed record.
-void report_grid_fault(const GridSize& grid, std::int64_t record_number) {
-  switch (grid.fault) {
-    case GridFault::pl_list_past_gds:
-      fail(Failure::pl_list_past_gds, record_number);
-    case GridFault::pl_list_empty:
-      fail(Failure::pl_list_empty, record_number);
-    case GridFault::none:
-      break;
-  }
-}
-
-// The coordinates of a record for -csv or -at, or the end of the run with the reason it
-// has none, before anything of the record is written.
-GridGeometry record_geometry(const RecordSections& sections, const GridSize& grid,
-                             std::int64_t coded, std::int64_t number) {
-  // A PL list of more points than the record holds values pairs points with no value.
-  if (grid.quasi_regular && grid.disagrees && coded >= 0) {
-    const std::int64_t held = coded + (grid.nxny - grid.present);
-    if (held < grid.nxny) {
-      fail(Failure::bad_grid_description, number,
-           "the PL list holds " + std::to_string(grid.nxny) + " points for " +
-               std::to_string(held) + " values");
-    }
-  }
-  GeometryOutcome geometry = grid_geometry(sections.gds, sections.gds_length, grid.nxny);
-  switch (geometry.fault) {
-    case GeometryFault::no_coordinates:
-      fail(Failure::no_coordinates, number, geometry.what);
-    case GeometryFault::bad_grid:
-      fail(Failure::bad_grid_description, number, geometry.what);
-    case GeometryFault::none:
-      break;
-  }
-  return std::move(geometry.geometry);
-}
-
 // ":lat=LAT:lon=LON:val=VALUE" for the point nearest to each -at place.
 std::string at_places_text(const RunOptions& options, const RecordSections& sections,
                            const GridSize& grid, const GridGeometry& geometry, std::int64_t number,
@@ -71,17 +33,7 @@ std::string at_places_text(const RunOptions& options, const RecordSections& sect
     double lat = 0;
     double lon = 0;
     point_coordinates(geometry, n, 1, &lat, &lon);
-    float value = 0;
-    DecodeOutcome decoded;
-    try {
-      decoded = unpack_value_at(sections, grid.nxny, grid.present, n, room, value);
-    } catch (const std::bad_alloc&) {
-      fail(Failure::memory_problems);
-    }
-    if (decoded.kind == DecodeOutcome::Kind::malformed) {
-      fail(Failure::bad_data_section, number, decoded.problem);
-    }
-    if (!decoded.ok()) fail(Failure::values_not_decoded, number, decoded.problem);
+    const float value = unpack_point(sections, grid, number, n, room);
     char buffer[24];
     text += ":lat=";
     text.append(buffer, static_cast<std::size_t>(degrees_text(lat, buffer)));
@@ -162,17 +114,12 @@ RecordOutcome work_on_record(const RunOptions& options, const DumpWriter* writer
                              const FoundRecord& record, const RecordStreams& streams,
                              std::vector<float>& values, DumpBlock& block, ValueRoom* room) {
   block.clear();
-  const SplitResult split = split_grib(record.view.octets, record.length, record.view.available);
-  if (!split.ok) {
-    fail(Failure::missing_end_section, split.found[0], split.found[1], split.found[2],
-         split.found[3]);
-  }
-  const RecordSections& sections = split.sections;
+  const RecordSections sections =
+      split_record(record.view.octets, record.length, record.view.available);
   RecordOutcome outcome;
 
   const CodedValues coded = coded_values(sections);
-  const GridSize grid = grid_size(sections, coded, record.number, streams.report);
-  report_grid_fault(grid, record.number);
+  const GridSize grid = checked_grid_size(sections, coded, record.number, streams.report);
   outcome.grid_disagrees = grid.disagrees;
   std::shared_ptr<const GridGeometry> geometry;
   const bool dumps_coordinates = writer && writer->takes_coordinates();
@@ -196,17 +143,13 @@ RecordOutcome work_on_record(const RunOptions& options, const DumpWriter* writer
   if (grid.nxny > max_grid_points) {
     fail(Failure::grid_too_large, record.number, grid.nxny);
   }
-  DecodeOutcome decoded;
   try {
     if (room && grid.nxny > 0) room->make_room(values, grid.nxny);
-    decoded = unpack_values(sections, grid.nxny, grid.present, values);
   } catch (const std::bad_alloc&) {
     fail(Failure::memory_problems);
   }
   const std::int64_t number = record.number;
-  if (decoded.kind == DecodeOutcome::Kind::malformed) {
-    fail(Failure::bad_data_section, number, decoded.problem);
-  }
+  const DecodeOutcome decoded = unpack_record(sections, grid, number, values);
   if (options.inventory_mode > inventory_verbose) {
     if (decoded.ok()) {
       print_value_summary(streams.out, sections, values.data(),

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/eccodes_points.h"
 #include "support/grib_builder.h"
 #include "support/run_program.h"
 #include "support/shared_data.h"
@@ -25,27 +26,15 @@ const std::filesystem::path kData = shared_data_dir() / "generated";
 // One value list per record, in stored order; missing points as 9.999e20.
 std::vector<std::vector<float>> peer_values(const std::string& file) {
   std::vector<std::vector<float>> records;
-  const std::string command = "grib_get_data -m MISSING -F %.17g '" + file + "' 2>/dev/null";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return records;
-  char line[256];
-  while (std::fgets(line, sizeof line, pipe)) {
-    if (std::strncmp(line, "Latitude", 8) == 0) {
-      records.emplace_back();
-      continue;
-    }
-    char value[128];
-    if (records.empty() || std::sscanf(line, "%*s %*s %127s", value) != 1) continue;
-    records.back().push_back(std::strcmp(value, "MISSING") == 0
-                                 ? 9.999e20f
-                                 : static_cast<float>(std::strtod(value, nullptr)));
+  for (const std::vector<PeerPoint>& points : eccodes_points(file)) {
+    records.emplace_back();
+    for (const PeerPoint& p : points) records.back().push_back(p.value);
   }
-  pclose(pipe);
   return records;
 }
 
 TEST(PeerDecoder, ValuesMatchEcCodes) {
-  if (std::system("command -v grib_get_data >/dev/null 2>&1") != 0) {
+  if (!have_grib_get_data()) {
     DOVIX_PEER_MISSING("ecCodes' grib_get_data is not installed (Debian: libeccodes-tools)");
   }
   if (!std::filesystem::exists(kData / "bpv_over_32.grb")) {
