@@ -68,6 +68,10 @@ class Record {
   // What the grid check reported of the record (its point counts disagreeing), or empty.
   std::string warnings() const;
 
+  // The octets of its grid description section (empty without one): records whose
+  // descriptions are equal have the same points, so a caller may share their coordinates.
+  std::span<const unsigned char> grid_description() const;
+
   GridShape shape() const;
   std::int64_t point_count() const { return shape().points; }
   // The values into `out` (point_count() of them), NaN at missing points. Throws Error

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -106,6 +107,12 @@ std::string Record::warnings() const {
   return impl_->warnings;
 }
 
+std::span<const unsigned char> Record::grid_description() const {
+  const RecordSections& s = impl_->sections;
+  if (!s.gds) return {};
+  return {s.gds, static_cast<std::size_t>(s.gds_length)};
+}
+
 GridShape Record::shape() const {
   const GridSize& grid = impl_->grid;
   GridShape shape;
@@ -122,6 +129,21 @@ GridShape Record::shape() const {
   return shape;
 }
 
+namespace {
+
+// The record's values into `values` (resized to them), missing points made NaN.
+void decode_into(const Record::Impl& r, std::vector<float>& values) {
+  check_size(r.grid, r.entry.number);
+  const DecodeOutcome decoded = unpack_record(r.sections, r.grid, r.entry.number, values);
+  if (!decoded.ok()) fail(Failure::values_not_decoded, r.entry.number, decoded.problem);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (float& v : values) {
+    if (v == missing_value) v = nan;
+  }
+}
+
+}  // namespace
+
 void Record::values(std::span<float> out) const {
   as_library_call([&] {
     const Impl& r = *impl_;
@@ -131,21 +153,20 @@ void Record::values(std::span<float> out) const {
                       std::to_string(out.size()) + " values, not its " +
                       std::to_string(r.grid.nxny));
     }
-    check_size(r.grid, r.entry.number);
-    std::vector<float> values;
-    const DecodeOutcome decoded = unpack_record(r.sections, r.grid, r.entry.number, values);
-    if (!decoded.ok()) fail(Failure::values_not_decoded, r.entry.number, decoded.problem);
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (std::size_t i = 0; i < out.size(); ++i) {
-      out[i] = values[i] == missing_value ? nan : values[i];
-    }
+    // Kept from call to call in each thread for its room.
+    thread_local std::vector<float> values;
+    decode_into(r, values);
+    std::copy(values.begin(), values.end(), out.begin());
   });
 }
 
 std::vector<float> Record::values() const {
-  std::vector<float> out(static_cast<std::size_t>(std::max<std::int64_t>(impl_->grid.nxny, 0)));
-  values(out);
-  return out;
+  return as_library_call([&] {
+    std::vector<float> values;
+    decode_into(*impl_, values);
+    values.resize(static_cast<std::size_t>(std::max<std::int64_t>(impl_->grid.nxny, 0)));
+    return values;
+  });
 }
 
 Coordinates Record::coordinates() const {
