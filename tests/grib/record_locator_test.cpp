@@ -10,6 +10,7 @@
 #include "grib/record_find/record_length.h"
 #include "grib/record_read/read_grib.h"
 #include "support/grib_builder.h"
+#include "support/stream_file.h"
 #include "support/temp_file.h"
 
 namespace dovix {
@@ -90,20 +91,17 @@ TEST(SeekGrib, FindsTheFirstRecordHoweverFarPastTheSearchPosition) {
 }
 
 TEST(SeekGrib, OtherEditionsArePassedOverAndEdition2IsNoted) {
-  Octets edition2 = kRecord;
-  edition2[7] = 2;
+  const Octets edition2 = test::edition2_message(40);
   Octets edition0 = kRecord;
   edition0[7] = 0;
-  const Octets file = concat({Octets(edition2.begin(), edition2.begin() + 40),
-                              Octets(edition0.begin(), edition0.begin() + 40), kRecord});
+  const Octets file = concat({edition2, Octets(edition0.begin(), edition0.begin() + 40), kRecord});
   Found f = seek(file, 0);
   EXPECT_EQ(f.position, 80);
   EXPECT_EQ(f.notes.edition2_count, 1);
   EXPECT_EQ(f.notes.first_edition2, 0);
 
   // Far past the old reach of three windows, behind two edition 2 headers.
-  const Octets far = concat({junk(5), Octets(edition2.begin(), edition2.begin() + 40), junk(40000),
-                             Octets(edition2.begin(), edition2.begin() + 40), kRecord});
+  const Octets far = concat({junk(5), edition2, junk(40000), edition2, kRecord});
   f = seek(far, 0);
   EXPECT_EQ(f.position, 5 + 40 + 40000 + 40);
   EXPECT_EQ(f.notes.edition2_count, 2);
@@ -111,6 +109,62 @@ TEST(SeekGrib, OtherEditionsArePassedOverAndEdition2IsNoted) {
   // The first octets of the input are kept for the report of a file without records.
   EXPECT_EQ(f.notes.lead_size, SearchNotes::lead_capacity);
   EXPECT_TRUE(std::equal(far.begin(), far.begin() + 16, f.notes.lead));
+}
+
+// Octets that read "GRIB" and edition 2 are a message only when its length covers its
+// indicator and end sections and ends inside the input on "7777"; a stream, which is not
+// read ahead, tests the length alone where the message would end past the search window.
+TEST(SeekGrib, Edition2HeadersAreMessagesOnlyWhereTheirLengthsFrameOne) {
+  auto header = [](std::uint64_t length) {
+    Octets h = {'G', 'R', 'I', 'B', 0, 0, 0, 2};
+    for (int shift = 56; shift >= 0; shift -= 8)
+      h.push_back(static_cast<std::uint8_t>(length >> shift));
+    return h;
+  };
+  Octets unended = test::edition2_message(300);
+  unended[299] = '8';
+  Octets edition1_as_2 = kRecord;  // octets 9-16 are PDS octets read as a length
+  edition1_as_2[7] = 2;
+  struct Case {
+    const char* name;
+    Octets before;  // then a record
+    int in_file;
+    int in_stream;
+  };
+  const Case cases[] = {
+      {"a message", test::edition2_message(300), 1, 1},
+      {"the shortest message", test::edition2_message(20), 1, 1},
+      {"a message past the first window", test::edition2_message(5000), 1, 1},
+      {"two messages", concat({test::edition2_message(100), junk(7), test::edition2_message(60)}),
+       2, 2},
+      {"length 19", concat({header(19), junk(300)}), 0, 0},
+      {"length 0", concat({header(0), junk(300)}), 0, 0},
+      {"no 7777 where the length ends", concat({unended}), 0, 0},
+      {"a length past the input", concat({header(10000000000000000000u), junk(300)}), 0, 1},
+      {"a length past the junk by one", concat({header(317), junk(300)}), 0, 0},
+      {"no 7777 past the window", concat({header(3000), junk(3000)}), 0, 1},
+      {"a GRIB1 record with edition 2", edition1_as_2, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Octets file = concat({c.before, kRecord});
+    const Found f = seek(file, 0);
+    EXPECT_EQ(f.position, static_cast<std::int64_t>(c.before.size()));
+    EXPECT_EQ(f.notes.edition2_count, c.in_file);
+    std::FILE* stream = test::open_unseekable(file);
+    InputReader reader(stream);
+    SearchNotes notes;
+    std::vector<unsigned char> buffer(40000);
+    std::int64_t position = 0, length = -1;
+    EXPECT_GE(seek_grib(reader, position, length, buffer.data(), 1024, notes), 0);
+    EXPECT_EQ(position, static_cast<std::int64_t>(c.before.size()));
+    EXPECT_EQ(notes.edition2_count, c.in_stream);
+    std::fclose(stream);
+  }
+  // A header cut short by the end of the input is no message in either.
+  EXPECT_EQ(seek(concat({kRecord, header(400)}), static_cast<std::int64_t>(kRecord.size()))
+                .notes.edition2_count,
+            0);
 }
 
 TEST(SeekGrib, NothingInTheLast36OctetsIsARecordStart) {

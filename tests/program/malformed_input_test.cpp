@@ -99,10 +99,14 @@ std::vector<Case> cases() {
   }
   // GRIB edition 2: "GRIB", 2 reserved octets, the discipline, 2, then an 8-octet length.
   const Octets edition2 = {'G', 'R', 'I', 'B', 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 20};
-  c.push_back({"GRIB2 header cut short", prefix(edition2, 11),
+  c.push_back({"GRIB2 message", edition2_message(20),
                no_record("  it holds 1 GRIB edition 2 message(s), the first at byte 0: dovix reads "
                          "edition 1 only\n"),
                8, "", std::nullopt});
+  // Cut short, it is no message: octets that begin with "GRIB".
+  c.push_back({"GRIB2 header cut short", prefix(edition2, 11),
+               no_record("  it begins with \"GRIB\" but holds no whole record\n"), 8, "",
+               std::nullopt});
   c.push_back({"gzip header on a GRIB record", concat({{0x1f, 0x8b, 0x08, 0x00}, good}), "", 0,
                "1:4:d=96031800:TMP:sfc:anl:NAve=0\n", std::nullopt});
   c.push_back(
@@ -307,13 +311,17 @@ std::vector<Case> cases() {
   }
 
   // The search.
-  Octets other = good;
-  other[7] = 2;
-  // The edition 2 "message" is passed over and reported after the listing.
-  c.push_back({"edition 2 then edition 1", concat({other, good}),
+  // The edition 2 message is passed over and reported after the listing; a record whose
+  // edition octet reads 2 frames no message (its PDS octets are no length ending on
+  // "7777") and is passed over as junk.
+  c.push_back({"edition 2 then edition 1", concat({edition2_message(101), good}),
                "skipped 1 GRIB edition 2 message(s), the first at byte 0: dovix reads edition 1 "
                "only\n",
                8, "1:101:d=96031800:TMP:sfc:anl:NAve=0\n", std::nullopt});
+  Octets other = good;
+  other[7] = 2;
+  c.push_back({"edition 1 marked 2 then edition 1", concat({other, good}), "", 0,
+               "1:101:d=96031800:TMP:sfc:anl:NAve=0\n", std::nullopt});
   c.push_back({"GRIB across the window overlap", concat({junk(1022), good}), "", 0,
                "1:1022:d=96031800:TMP:sfc:anl:NAve=0\n", std::nullopt});
   return c;

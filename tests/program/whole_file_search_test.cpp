@@ -118,11 +118,18 @@ TEST(WholeFileSearch, RecordsAreFoundWhateverLiesBeforeAndBetweenThem) {
        two_messages_skipped_at(static_cast<std::int64_t>(after_gap)),
        8},
       {"gzip's first octets before a record", {{0x1f, 0x8b, 0x08, 0x00}, a}, {false, true}, "", 0},
+      // Octets that read "GRIB" and 2 without the length of a message are junk.
       {"GRIB2 headers cut short at the end",
        {a, Octets{'G', 'R', 'I', 'B', 0, 0, 0, 2, 0, 0}, Octets{'G', 'R', 'I', 'B', 0, 0, 0, 2}},
        {true, false, false},
-       two_messages_skipped_at(static_cast<std::int64_t>(a.size())),
-       8},
+       "",
+       0},
+      {"GRIB2 headers of lengths 0 and 19 between records",
+       {a, Octets{'G', 'R', 'I', 'B', 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0}, b,
+        Octets{'G', 'R', 'I', 'B', 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 19}, a},
+       {true, false, true, false, true},
+       "",
+       0},
   };
   TempDir dir;
   const std::string path = dir.file("f.grb");

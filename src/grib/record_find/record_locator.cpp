@@ -22,11 +22,39 @@ bool is_marker(const unsigned char* at) {
   return at[1] == 'R' && at[2] == 'I' && at[3] == 'B';
 }
 
+// Octets of a GRIB edition 2 message's indicator section (its total length in the last 8)
+// and of its end section.
+constexpr std::int64_t edition2_indicator = 16;
+constexpr std::int64_t edition2_least = edition2_indicator + 4;
+
+// Whether the edition 2 header at window offset `j` (input offset `at`) of a window of
+// `n` octets begins a message rather than octets that happen to read "GRIB" and 2: a
+// length that covers its indicator and end sections, and ends inside the input on
+// "7777". A stream is never read ahead for it: where the message ends past the window
+// (and the input does not end in it), only the length is tested.
+bool edition2_message(InputReader& file, const unsigned char* window, std::int64_t n,
+                      bool last_window, std::int64_t j, std::int64_t at) {
+  if (j + edition2_indicator > n) return false;  // the input ends first
+  std::uint64_t length = 0;
+  for (int k = 8; k < 16; ++k) length = length << 8 | window[j + k];
+  if (length < static_cast<std::uint64_t>(edition2_least)) return false;
+  if (length <= static_cast<std::uint64_t>(n - j)) {
+    return std::memcmp(window + j + static_cast<std::int64_t>(length) - 4, "7777", 4) == 0;
+  }
+  if (last_window) return false;
+  if (file.forward_only()) return true;
+  if (length > static_cast<std::uint64_t>(INT64_MAX - at)) return false;
+  unsigned char end[4];
+  const std::int64_t end_at = at + static_cast<std::int64_t>(length) - 4;
+  return file.read_at(end_at, end, 4) == 4 && std::memcmp(end, "7777", 4) == 0;
+}
+
 // The first GRIB edition 1 record whose "GRIB" lies before `record_limit` in the window
-// of `n` octets, or -1; edition 2 headers before it (and before `edition2_limit`) are
+// of `n` octets, or -1; edition 2 messages before it (and before `edition2_limit`) are
 // noted. Only a 'G' found by memchr costs more than the scan.
-std::int64_t scan_window(const unsigned char* window, std::int64_t n, std::int64_t record_limit,
-                         std::int64_t edition2_limit, std::int64_t position, SearchNotes& notes) {
+std::int64_t scan_window(InputReader& file, const unsigned char* window, std::int64_t n,
+                         bool last_window, std::int64_t record_limit, std::int64_t edition2_limit,
+                         std::int64_t position, SearchNotes& notes) {
   const std::int64_t limit = record_limit > edition2_limit ? record_limit : edition2_limit;
   std::int64_t j = 0;
   while (j < limit) {
@@ -36,7 +64,10 @@ std::int64_t scan_window(const unsigned char* window, std::int64_t n, std::int64
     if (j + edition_octets <= n && is_marker(window + j)) {
       const unsigned edition = window[j + 7];
       if (edition == 1 && j < record_limit) return j;
-      if (edition == 2 && j < edition2_limit) notes.note_edition2(position + j);
+      if (edition == 2 && j < edition2_limit && position + j > notes.last_edition2 &&
+          edition2_message(file, window, n, last_window, j, position + j)) {
+        notes.note_edition2(position + j);
+      }
     }
     ++j;
   }
@@ -83,7 +114,7 @@ std::int64_t seek_grib(InputReader& file, std::int64_t& position, std::int64_t& 
     const bool last = n < size;
     const std::int64_t record_limit = n - window_overlap;
     const std::int64_t edition2_limit = last ? n - edition_octets + 1 : record_limit;
-    std::int64_t j = scan_window(at, n, record_limit, edition2_limit, position, notes);
+    std::int64_t j = scan_window(file, at, n, last, record_limit, edition2_limit, position, notes);
     if (j >= 0) {
       ++notes.records_found;
       position += j;
