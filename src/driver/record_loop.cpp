@@ -131,9 +131,9 @@ int run_records(const RunOptions& options, std::FILE* input, std::FILE* list) {
   RecordBuffer buffer = make_record_buffer();
   std::unique_ptr<DumpWriter> writer;
   File dump;
-  // The blocks go to the dump file's descriptor; its stream is for finish() alone. Held
-  // octets are written out when the sink goes, before the stream closes, also when the
-  // run ends on a failure.
+  // The blocks go to the dump file's descriptor, not through its stream, which only opens
+  // and closes the file. Held octets are written out when the sink goes, before the
+  // stream closes, also when the run ends on a failure.
   std::unique_ptr<DumpSink> sink;
   // -ppos with -netcdf lists the positions and writes no file: a netCDF file is never
   // left empty.
@@ -174,11 +174,10 @@ int run_records(const RunOptions& options, std::FILE* input, std::FILE* list) {
     exit_status = work_in_sequence(options, writer.get(), source, buffer, streams, sink.get());
   }
   const bool blocks_written = !sink || sink->flush();
-  if (writer) writer->finish(dump.get());
 
   check_input(input, options);
   for (const File& file : worker_inputs) check_input(file.get(), options);
-  // The dump's buffered tail is written out before the test, so a full disk is reported.
+  // A dump whose blocks could not all be written (a full disk) is reported.
   if (dump && (!blocks_written || std::fflush(dump.get()) != 0 || std::ferror(dump.get()))) {
     fail(Failure::dump_write_error, options.dump_file_name);
   }

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -35,9 +34,6 @@ struct DumpRecord {
 //
 // Adding a format: a class of its own, a DumpFormat, a row in make_dump_writer and its
 // option.
-// A format that writes the file whole (rather than a block per record) keeps what it
-// needs from each call under a lock of its own, returns no octets, and writes the file
-// in finish().
 class DumpWriter {
  public:
   virtual ~DumpWriter() = default;
@@ -70,10 +66,6 @@ class DumpWriter {
 
   // Appends to `out` the octets that close the record's block.
   virtual void trailer(const DumpRecord& record, std::string& out) const = 0;
-
-  // After the last record's block has been written out, through the dump file's stream,
-  // before it is flushed and closed.
-  virtual void finish(std::FILE* /*dump*/) const {}
 };
 
 }  // namespace dovix

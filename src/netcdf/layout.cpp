@@ -9,7 +9,30 @@
 #include <tuple>
 #include <utility>
 
+#include "netcdf/unique_names.h"
+
 namespace dovix {
+
+std::string format_time(std::int64_t seconds) {
+  std::int64_t days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+  std::int64_t rest = seconds - days * 86400;
+  // Civil date from days since 1970 (the inverse of days_from_civil).
+  days += 719468;
+  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const std::int64_t doe = days - era * 146097;
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::int64_t mp = (5 * doy + 2) / 153;
+  const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
+  const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
+  const std::int64_t year = yoe + era * 400 + (month <= 2);
+  char text[160];
+  std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld",
+                static_cast<long long>(year), static_cast<long long>(month),
+                static_cast<long long>(day), static_cast<long long>(rest / 3600),
+                static_cast<long long>(rest / 60 % 60), static_cast<long long>(rest % 60));
+  return text;
+}
 
 namespace {
 
@@ -40,33 +63,6 @@ std::vector<std::int64_t> sorted_unique(std::vector<std::int64_t> values) {
 std::string record_text(std::int64_t number) {
   return "record " + std::to_string(number);
 }
-
-// Letters, digits and _.@+- are kept; a name starts with a letter, a digit or "_".
-std::string clean_name(const std::string& text) {
-  std::string name;
-  for (const char c : text) {
-    const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                      c == '_' || c == '.' || c == '@' || c == '+' || c == '-';
-    name += keep ? c : '_';
-  }
-  if (name.empty() || name[0] == '.' || name[0] == '@' || name[0] == '+' || name[0] == '-') {
-    name = "_" + name;
-  }
-  return name;
-}
-
-class Names {
- public:
-  std::string take(const std::string& base) {
-    std::string name = base;
-    for (int n = 1; used_.count(name); ++n) name = base + "_" + std::to_string(n);
-    used_.insert(name);
-    return name;
-  }
-
- private:
-  std::set<std::string> used_;
-};
 
 // What one variable's records make of it before the axes are shared.
 struct Draft {
@@ -222,30 +218,9 @@ bool whole_hours(std::int64_t seconds) {
   return seconds % 3600 == 0;
 }
 
-}  // namespace
-
-std::string format_time(std::int64_t seconds) {
-  std::int64_t days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
-  std::int64_t rest = seconds - days * 86400;
-  // Civil date from days since 1970 (the inverse of days_from_civil).
-  days += 719468;
-  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-  const std::int64_t doe = days - era * 146097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
-  const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
-  const std::int64_t year = yoe + era * 400 + (month <= 2);
-  char text[160];
-  std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld",
-                static_cast<long long>(year), static_cast<long long>(month),
-                static_cast<long long>(day), static_cast<long long>(rest / 3600),
-                static_cast<long long>(rest / 60 % 60), static_cast<long long>(rest % 60));
-  return text;
-}
-
-Layout plan_layout(const std::vector<LayoutRecord>& records, const std::vector<GridShape>& shapes) {
+// The records grouped by variable, each group split where two of its records would
+// fill one cell; the parts in the order of their first records.
+std::vector<Draft> group_into_variables(const std::vector<LayoutRecord>& records) {
   std::map<VariableKey, std::size_t> by_key;
   std::vector<Draft> drafts;
   for (std::size_t r = 0; r < records.size(); ++r) {
@@ -256,18 +231,19 @@ Layout plan_layout(const std::vector<LayoutRecord>& records, const std::vector<G
     }
     drafts[it->second].records.push_back(r);
   }
-  {
-    std::vector<Draft> parts;
-    for (Draft& draft : drafts) split_where_cells_are_shared(records, std::move(draft), parts);
-    // Parts of a split variable take their places by their first records.
-    std::stable_sort(parts.begin(), parts.end(), [](const Draft& a, const Draft& b) {
-      return a.records.front() < b.records.front();
-    });
-    drafts = std::move(parts);
-  }
+  std::vector<Draft> parts;
+  for (Draft& draft : drafts) split_where_cells_are_shared(records, std::move(draft), parts);
+  // Parts of a split variable take their places by their first records.
+  std::stable_sort(parts.begin(), parts.end(), [](const Draft& a, const Draft& b) {
+    return a.records.front() < b.records.front();
+  });
+  return parts;
+}
 
-  Layout layout;
-  layout.placements.resize(records.size());
+// Each variable's members, levels and time axis; returns every valid time the file
+// holds, for the time origin.
+std::vector<std::int64_t> plan_time_axes(const std::vector<LayoutRecord>& records,
+                                         std::vector<Draft>& drafts) {
   for (Draft& draft : drafts) {
     for (const std::size_t r : draft.records) {
       const FieldKeys& k = records[r].keys;
@@ -304,14 +280,19 @@ Layout plan_layout(const std::vector<LayoutRecord>& records, const std::vector<G
     if (axis.mixed) all_times.insert(all_times.end(), axis.valid.begin(), axis.valid.end());
     if (axis.forecast) all_times.push_back(axis.reference.front() + axis.step.front());
   }
+  return all_times;
+}
 
-  // Each cell of (time or reference and step, member, level) takes one record.
+// Each cell of (time or reference and step, member, level) takes one record.
+std::vector<Placement> place_records(const std::vector<LayoutRecord>& records,
+                                     const std::vector<Draft>& drafts) {
+  std::vector<Placement> placements(records.size());
   for (std::size_t v = 0; v < drafts.size(); ++v) {
     const Draft& draft = drafts[v];
     std::map<std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t>, std::size_t> cells;
     for (const std::size_t r : draft.records) {
       const FieldKeys& k = records[r].keys;
-      Placement& place = layout.placements[r];
+      Placement& place = placements[r];
       place.variable = v;
       if (draft.time.forecast) {
         place.time = index_in(draft.time.reference, k.reference_time);
@@ -331,32 +312,13 @@ Layout plan_layout(const std::vector<LayoutRecord>& records, const std::vector<G
       }
     }
   }
+  return placements;
+}
 
-  // Shared axes, then their names, then the variables' names.
-  Names names;
-  layout.grids.resize(shapes.size());
-  std::vector<std::size_t> grid_order;
+// The variables, on the time, member and level axes they share with others.
+void add_variables(const std::vector<LayoutRecord>& records, const std::vector<Draft>& drafts,
+                   Layout& layout) {
   for (const Draft& draft : drafts) {
-    const std::size_t g = records[draft.records.front()].grid;
-    if (std::find(grid_order.begin(), grid_order.end(), g) == grid_order.end()) {
-      grid_order.push_back(g);
-    }
-  }
-  for (const std::size_t g : grid_order) {
-    GridNames& grid = layout.grids[g];
-    grid.latitude = names.take("latitude");
-    grid.longitude = names.take("longitude");
-    if (shapes[g] == GridShape::projected) {
-      grid.y = names.take("y");
-      grid.x = names.take("x");
-      grid.mapping = names.take("crs");
-    } else if (shapes[g] == GridShape::points) {
-      grid.values = names.take("values");
-    }
-  }
-
-  for (std::size_t v = 0; v < drafts.size(); ++v) {
-    Draft& draft = drafts[v];
     const LayoutRecord& first = records[draft.records.front()];
     LayoutVariable variable;
     variable.keys = first.keys;
@@ -380,6 +342,32 @@ Layout plan_layout(const std::vector<LayoutRecord>& records, const std::vector<G
     variable.level = l;
     layout.variables.push_back(variable);
   }
+}
+
+// Names the grids' coordinates (in the order of the variables that first use them), the
+// time, member and level axes, then the variables.
+void name_layout(const std::vector<GridShape>& shapes, Layout& layout) {
+  UniqueNames names;
+  layout.grids.resize(shapes.size());
+  std::vector<std::size_t> grid_order;
+  for (const LayoutVariable& variable : layout.variables) {
+    const std::size_t g = variable.grid;
+    if (std::find(grid_order.begin(), grid_order.end(), g) == grid_order.end()) {
+      grid_order.push_back(g);
+    }
+  }
+  for (const std::size_t g : grid_order) {
+    GridNames& grid = layout.grids[g];
+    grid.latitude = names.take("latitude");
+    grid.longitude = names.take("longitude");
+    if (shapes[g] == GridShape::projected) {
+      grid.y = names.take("y");
+      grid.x = names.take("x");
+      grid.mapping = names.take("crs");
+    } else if (shapes[g] == GridShape::points) {
+      grid.values = names.take("values");
+    }
+  }
   for (TimeAxis& axis : layout.times) {
     axis.name = names.take("time");
     if (axis.mixed || axis.forecast) {
@@ -396,7 +384,10 @@ Layout plan_layout(const std::vector<LayoutRecord>& records, const std::vector<G
                                  : k.short_name;
     variable.name = names.take(clean_name(base));
   }
+}
 
+// Hours since the earliest time where every time and step is a whole hour, else seconds.
+void set_time_units(const std::vector<std::int64_t>& all_times, Layout& layout) {
   if (!all_times.empty()) {
     layout.time_origin = *std::min_element(all_times.begin(), all_times.end());
   }
@@ -409,6 +400,18 @@ Layout plan_layout(const std::vector<LayoutRecord>& records, const std::vector<G
   layout.time_scale = hours ? 3600 : 1;
   layout.time_units =
       std::string(hours ? "hours" : "seconds") + " since " + format_time(layout.time_origin);
+}
+
+}  // namespace
+
+Layout plan_layout(const std::vector<LayoutRecord>& records, const std::vector<GridShape>& shapes) {
+  std::vector<Draft> drafts = group_into_variables(records);
+  const std::vector<std::int64_t> all_times = plan_time_axes(records, drafts);
+  Layout layout;
+  layout.placements = place_records(records, drafts);
+  add_variables(records, drafts, layout);
+  name_layout(shapes, layout);
+  set_time_units(all_times, layout);
   return layout;
 }
 
