@@ -307,6 +307,30 @@ int main(int argc, char** argv) {
   put_u24(*space.gds, 32, 6610700);
   seeds.push_back(space.bytes());
 
+  // Records that their octets do not frame, between whole ones: the search reports each
+  // and goes on from its fourth octet.
+  const Octets whole = small_latlon(6, 4, 12).bytes();
+  const Octets other = small_latlon(3, 2, 8).bytes();
+  for (const std::size_t cut :
+       {std::size_t{20}, std::size_t{40}, std::size_t{70}, other.size() - 2}) {
+    seeds.push_back(concat(
+        {whole, Octets(other.begin(), other.begin() + static_cast<std::ptrdiff_t>(cut)), whole}));
+  }
+  for (const int delta : {-20, 30}) {
+    Octets resized = other;
+    const auto length = static_cast<std::uint32_t>(static_cast<int>(other.size()) + delta);
+    resized[4] = static_cast<std::uint8_t>(length >> 16);
+    resized[5] = static_cast<std::uint8_t>(length >> 8);
+    resized[6] = static_cast<std::uint8_t>(length);
+    seeds.push_back(concat({whole, resized, whole}));
+  }
+  seeds.push_back(concat({Octets(whole.begin(), whole.begin() + 50), other, whole}));
+  // GRIB2 headers with impossible lengths, and a GRIB2 message between GRIB1 records.
+  Octets grib2 = {'G', 'R', 'I', 'B', 0, 0, 0, 2, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+  seeds.push_back(concat(
+      {whole, grib2, Octets{'G', 'R', 'I', 'B', 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 19}, whole}));
+  seeds.push_back(concat({whole, edition2_message(64), whole}));
+
   int n = 0;
   for (const Octets& seed : seeds) {
     // The last picks: -d 1 -csv, -i -csv -nh, -at and two -at with -s.

@@ -15,8 +15,19 @@
 
 namespace dovix {
 
+// A record the search found whose octets do not frame it (its end section is not where
+// its length says, or the input ends first): reported, and the search went on from its
+// fourth octet. It has its number, as in the program's listings.
+struct BrokenRecordInfo {
+  std::int64_t number = 0;
+  std::int64_t offset = 0;
+  std::int64_t length = 0;
+  std::string message;  // the program's report of it
+};
+
 // What the search met besides the records.
 struct SearchSummary {
+  std::vector<BrokenRecordInfo> broken;
   std::int64_t edition2_messages = 0;  // GRIB edition 2 messages passed over
   std::int64_t first_edition2 = -1;    // offset of the first one
   // For an input without records: what it looks like ("a netCDF file", ...), else empty.
@@ -25,9 +36,8 @@ struct SearchSummary {
 
 class Archive {
  public:
-  // A GRIB file. Throws Error when it cannot be opened or read, or when a record found by
-  // the search cannot be framed (the program's message; the records before it are lost
-  // to this call as they are to a run).
+  // A GRIB file. Throws Error when it cannot be opened or read; records whose octets do
+  // not frame them are passed over and listed in search().broken.
   static Archive open(const std::string& path);
   // The octets of a GRIB file held in memory, or a stream read forward to its end.
   static Archive from_bytes(std::vector<unsigned char> octets, const std::string& name = "<bytes>");

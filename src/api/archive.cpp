@@ -69,10 +69,20 @@ void search_records(std::FILE* input, Archive::Impl& archive) {
   InputReader reader(input);
   RecordBuffer buffer;
   SearchNotes notes;
+  struct Reports : BrokenRecordReports {
+    std::vector<BrokenRecordInfo>* broken = nullptr;
+    void report(const BrokenRecord& b) override {
+      std::string message = b.message;
+      if (!message.empty() && message.back() == '\n') message.pop_back();
+      broken->push_back(BrokenRecordInfo{b.number, b.position, b.length, std::move(message)});
+    }
+  } reports;
+  reports.broken = &archive.search.broken;
   std::int64_t position = 0;
   for (std::int64_t number = 1;; ++number) {
     std::int64_t length = 0;
-    if (find_record(reader, position, length, buffer.data(), search_window, number, notes) < 0) {
+    if (find_record(reader, position, length, buffer.data(), search_window, number, notes, reports,
+                    AfterBroken::search_on) < 0) {
       break;
     }
     archive.entries.push_back(RecordEntry{number, position, length});

@@ -16,6 +16,10 @@ ErrorKind error_kind(Failure failure) {
     case Failure::zero_length_record:
     case Failure::large_record_past_file:
     case Failure::large_record_before_sections:
+    case Failure::record_sections_past_length:
+    case Failure::record_past_input:
+    case Failure::record_missing_end:
+    case Failure::record_length_end:
       return ErrorKind::bad_record;
     case Failure::pl_list_past_gds:
     case Failure::pl_list_empty:

@@ -36,6 +36,10 @@ enum class Failure : int {
   output_write_error,
   large_record_past_file,
   large_record_before_sections,
+  record_sections_past_length,
+  record_past_input,
+  record_missing_end,
+  record_length_end,
   pl_list_past_gds,
   pl_list_empty,
   values_not_decoded,
@@ -92,6 +96,17 @@ inline constexpr FailureEntry failure_table[] = {
      "record %lld at byte %lld: large-record length %lld goes past the end of the file\n"},
     {Failure::large_record_before_sections, status_failure,
      "record %lld at byte %lld: large-record length %lld ends before its sections\n"},
+    // A record the search found but its octets do not frame: reported, and the search goes
+    // on from its fourth octet.
+    {Failure::record_sections_past_length, status_failure,
+     "record %lld at byte %lld: its sections end past its length of %lld octets\n"},
+    {Failure::record_past_input, status_failure,
+     "record %lld at byte %lld: its length of %lld octets goes past the end of the input\n"},
+    {Failure::record_missing_end, status_failure,
+     "record %lld at byte %lld: missing end section, %2x %2x %2x %2x where its sections end\n"},
+    {Failure::record_length_end, status_failure,
+     "record %lld at byte %lld: missing end section, %2x %2x %2x %2x where its length of %lld "
+     "octets ends\n"},
     {Failure::pl_list_past_gds, status_failure,
      "record %lld: the PL list of the quasi-regular grid runs past the GDS\n"},
     {Failure::pl_list_empty, status_failure,

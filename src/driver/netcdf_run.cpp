@@ -53,6 +53,7 @@ struct Plan {
   std::vector<GridPlan> grids;
   SearchNotes notes;  // what the search met besides records, reported at the end
   int exit_status = status_ok;
+  std::int64_t broken = 0;  // records passed over: their octets do not frame them
 };
 
 RecordSections split_or_fail(const FoundRecord& record) {
@@ -75,6 +76,7 @@ Plan scan_records(const RunOptions& options, InputReader& reader, std::FILE* lis
   const bool one_record =
       options.select_mode == select_record || options.select_mode == select_position;
   while ((!one_record || plan.records.empty()) && source.locate(buffer, record)) {
+    std::fputs(record.reports.c_str(), stderr);
     // Only the headers: the values are read again, by the workers, in the second pass.
     try {
       record.view =
@@ -126,6 +128,10 @@ Plan scan_records(const RunOptions& options, InputReader& reader, std::FILE* lis
     plan.layout_records.push_back({field_keys(sections, grid), found->second, record.number});
   }
   if (reader.read_failed()) fail(Failure::input_read_error, options.input_name().c_str());
+  // The file holds every record that is whole; the run fails after it is kept.
+  std::fputs(source.take_reports().c_str(), stderr);
+  plan.broken = source.broken_records();
+  if (plan.broken > 0) plan.exit_status = status_failure;
   plan.notes = source.notes();
   return plan;
 }
@@ -287,8 +293,13 @@ int run_netcdf(const RunOptions& options, std::FILE* input, std::FILE* list) {
   if (reader.forward_only()) fail(Failure::netcdf_from_stream, options.input_name().c_str());
 
   Plan plan = scan_records(options, reader, list);
+  if (plan.broken > 0) std::fputs(compressed_hint(input, options).c_str(), stderr);
   // An input without records ends here, before a file without variables is made.
-  if (plan.records.empty()) report_search(plan.notes, options);
+  if (plan.records.empty()) {
+    report_search(plan.notes, options);
+    // Broken records alone make no file.
+    if (plan.exit_status == status_failure) return status_failure;
+  }
   std::vector<GridShape> shapes;
   for (const GridPlan& grid : plan.grids) shapes.push_back(grid.shape);
   Layout layout;

@@ -149,10 +149,12 @@ int run_records(const RunOptions& options, std::FILE* input, std::FILE* list) {
 
   if (options.print_positions) {
     SearchNotes notes;
-    print_positions(reader, options.start_position, buffer, stdout, notes);
+    const std::int64_t broken =
+        print_positions(reader, options.start_position, buffer, stdout, stderr, notes);
     check_input(input, options);
+    if (broken > 0) std::fputs(compressed_hint(input, options).c_str(), stderr);
     report_search(notes, options);
-    return status_ok;
+    return broken > 0 ? status_failure : status_ok;
   }
 
   RecordSource source(options, reader, list);
@@ -184,7 +186,13 @@ int run_records(const RunOptions& options, std::FILE* input, std::FILE* list) {
   if (dump && dump.get() != stdout && std::fclose(dump.release()) != 0) {
     fail(Failure::dump_write_error, options.dump_file_name);
   }
-  // Last, after every record's output: what the search met besides records.
+  // Last, after every record's output: the broken records after the last record, and
+  // what the search met besides records. A run that passed over a broken record failed.
+  std::fputs(source.take_reports().c_str(), stderr);
+  if (source.broken_records() > 0) {
+    std::fputs(compressed_hint(input, options).c_str(), stderr);
+    exit_status = status_failure;
+  }
   report_search(source.notes(), options);
   return exit_status;
 }

@@ -60,6 +60,10 @@ bool from_record_octets(Failure kind) {
     case Failure::grid_too_large:
     case Failure::large_record_past_file:
     case Failure::large_record_before_sections:
+    case Failure::record_sections_past_length:
+    case Failure::record_past_input:
+    case Failure::record_missing_end:
+    case Failure::record_length_end:
     case Failure::pl_list_past_gds:
     case Failure::pl_list_empty:
     case Failure::values_not_decoded:
@@ -74,14 +78,19 @@ bool from_record_octets(Failure kind) {
 
 }  // namespace
 
-void add_compressed_hint(RunFailure& failure, std::FILE* input, const RunOptions& options) {
-  if (!from_record_octets(failure.kind) || input == nullptr) return;
+std::string compressed_hint(std::FILE* input, const RunOptions& options) {
+  if (input == nullptr) return "";
   const int fd = fileno(input);
-  if (fd < 0) return;
+  if (fd < 0) return "";
   unsigned char lead[SearchNotes::lead_capacity];
   const ssize_t n = pread(fd, lead, sizeof lead, 0);
-  if (n <= 0) return;
-  failure.message += compressed_line(input_kind(lead, static_cast<std::size_t>(n)), options);
+  if (n <= 0) return "";
+  return compressed_line(input_kind(lead, static_cast<std::size_t>(n)), options);
+}
+
+void add_compressed_hint(RunFailure& failure, std::FILE* input, const RunOptions& options) {
+  if (!from_record_octets(failure.kind)) return;
+  failure.message += compressed_hint(input, options);
 }
 
 void report_search(const SearchNotes& notes, const RunOptions& options) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "driver/failure.h"
 #include "driver/run_options.h"
@@ -20,5 +21,9 @@ void report_search(const SearchNotes& notes, const RunOptions& options);
 // read the file is added to the message. `input` is read at offset 0 where it can be (a
 // file, not a stream); the message is left alone otherwise.
 void add_compressed_hint(RunFailure& failure, std::FILE* input, const RunOptions& options);
+
+// The line of that hint for `input` ("" where it is no compressed file, or a stream): for a
+// run that passed over records its octets do not frame.
+std::string compressed_hint(std::FILE* input, const RunOptions& options);
 
 }  // namespace dovix

@@ -114,6 +114,8 @@ RecordOutcome work_on_record(const RunOptions& options, const DumpWriter* writer
                              const FoundRecord& record, const RecordStreams& streams,
                              std::vector<float>& values, DumpBlock& block, ValueRoom* room) {
   block.clear();
+  // The broken records the search passed over before this one, in their order.
+  if (!record.reports.empty()) std::fputs(record.reports.c_str(), streams.report);
   const RecordSections sections =
       split_record(record.view.octets, record.length, record.view.available);
   RecordOutcome outcome;

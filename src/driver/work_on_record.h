@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "decode/grid/grid_size.h"
@@ -24,6 +25,9 @@ struct FoundRecord {
   std::int64_t position = 0;
   std::int64_t length = 0;
   RecordView view;
+  // The reports of the records the search passed over as broken before this one: written
+  // to the report stream ahead of anything of this record.
+  std::string reports;
 };
 
 struct RecordOutcome {

@@ -235,13 +235,38 @@ Caught caught(Call&& call) {
 
 TEST(Archive, FailuresAreErrorsWithTheProgramsMessages) {
   TempDir dir;
-  // Records whose end section is not "7777" where their lengths say.
+  // Records whose end section is not "7777" where their lengths say are passed over and
+  // reported, with their numbers; the records after them keep theirs.
   GribRecord cut = small_record(5);
   cut.end = {'7', '7', '7', '8'};
   GribRecord cut_again = small_record(5);
   cut_again.end = {'7', '7', '7', '9'};
-  write_file(dir.file("broken.grb"),
-             concat({small_record(5).bytes(), cut.bytes(), cut_again.bytes()}));
+  const Octets good = small_record(5).bytes();
+  write_file(dir.file("cut.grb"), concat({good, cut.bytes(), cut_again.bytes(), good}));
+  const Archive with_cuts = Archive::open(dir.file("cut.grb"));
+  ASSERT_EQ(with_cuts.size(), 2u);
+  EXPECT_EQ(with_cuts.entries()[1].number, 4);
+  EXPECT_EQ(with_cuts.entries()[1].offset, static_cast<std::int64_t>(3 * good.size()));
+  ASSERT_EQ(with_cuts.search().broken.size(), 2u);
+  const BrokenRecordInfo& second = with_cuts.search().broken[0];
+  EXPECT_EQ(second.number, 2);
+  EXPECT_EQ(second.offset, static_cast<std::int64_t>(good.size()));
+  EXPECT_EQ(second.message, "record 2 at byte " + std::to_string(good.size()) +
+                                ": missing end section, 37 37 37 38 where its sections end");
+  EXPECT_EQ(with_cuts.search().broken[1].number, 3);
+  // The program reports the same records.
+  const ProgramResult listed = run_dovix({dir.file("cut.grb"), "-s"});
+  EXPECT_EQ(listed.err, second.message + "\n" + with_cuts.search().broken[1].message + "\n");
+
+  // Records whose packing is refused fail where their values are asked for.
+  auto refused = [](unsigned last) {
+    GribRecord r = small_record(last);
+    r.bms.reset();
+    r.bds = make_bds(std::vector<std::uint64_t>(6, 1), {.flags = 0x40});
+    put_u8(r.bds, 14, 0x00);
+    return r.bytes();
+  };
+  write_file(dir.file("broken.grb"), concat({good, refused(1), refused(2)}));
   GribRecord harmonics = small_record(5);
   harmonics.bms.reset();
   put_u8(*harmonics.gds, 6, 50);
@@ -249,7 +274,7 @@ TEST(Archive, FailuresAreErrorsWithTheProgramsMessages) {
   write_file(dir.file("harmonics.grb"), harmonics.bytes());
   const Archive broken = Archive::open(dir.file("broken.grb"));
   const Archive spectral = Archive::open(dir.file("harmonics.grb"));
-  std::vector<float> out(12);
+  std::vector<float> out(18);
   const std::vector<std::size_t> three = {0, 2, 1};
 
   struct Case {
@@ -263,11 +288,11 @@ TEST(Archive, FailuresAreErrorsWithTheProgramsMessages) {
   const Case cases[] = {
       {"no file", [&] { Archive::open(missing); }, ErrorKind::cannot_open, 7,
        "could not open file: " + missing},
-      {"no end section", [&] { broken.record(1); }, ErrorKind::bad_record, 8,
-       "missing end section: 37 37 37 38"},
+      {"refused", [&] { broken.record(1).values(); }, ErrorKind::not_decoded, 8,
+       "record 2: values not decoded: second-order packing of unknown flags"},
       // Of the records in the order given, the first that fails, whichever thread met it.
-      {"threads", [&] { broken.values(three, out, 3); }, ErrorKind::bad_record, 8,
-       "missing end section: 37 37 37 39"},
+      {"threads", [&] { broken.values(three, out, 3); }, ErrorKind::not_decoded, 8,
+       "record 3: values not decoded: second-order packing of unknown flags"},
       {"no coordinates", [&] { spectral.record(0).coordinates(); }, ErrorKind::no_coordinates, 8,
        ""},
       {"no record", [&] { broken.record(3); }, ErrorKind::bad_argument, 8,

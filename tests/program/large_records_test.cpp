@@ -62,17 +62,25 @@ TEST(LargeRecords, EndSectionReportsMatchAWholeRead) {
   const Octets one_short = early.bytes();
   GribRecord huge = large(false);
   huge.bds_length = 0xFFFFFF;
+  // The second record is reported by its number and position, and the search goes on
+  // past it (to the end of the file here).
+  const std::string second = "record 2 at byte " + std::to_string(good.size()) + ": ";
+  auto length_of = [](const Octets& record) { return std::to_string(record.size()); };
   struct Case {
     const char* name;
     Octets second;  // follows one good record
-    std::string found;
+    std::string report;
   };
   const Case cases[] = {
       {"end section one octet early", one_short,
-       hex_octet(one_short[one_short.size() - 5]) + " 37 37 37"},
-      {"file ends inside the data", Octets(good.begin(), good.begin() + 100000), " 0  0  0  0"},
-      {"file ends inside the end section", Octets(good.begin(), good.end() - 2), "37 37  0  0"},
-      {"BDS length past the record", huge.bytes(), " 0  0  0  0"},
+       second + "missing end section, " + hex_octet(one_short[one_short.size() - 5]) +
+           " 37 37 37 where its sections end"},
+      {"file ends inside the data", Octets(good.begin(), good.begin() + 100000),
+       second + "its length of " + length_of(good) + " octets goes past the end of the input"},
+      {"file ends inside the end section", Octets(good.begin(), good.end() - 2),
+       second + "its length of " + length_of(good) + " octets goes past the end of the input"},
+      {"BDS length past the record", huge.bytes(),
+       second + "its sections end past its length of " + length_of(huge.bytes()) + " octets"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -88,7 +96,7 @@ TEST(LargeRecords, EndSectionReportsMatchAWholeRead) {
     for (const auto& [mode, listing] : modes) {
       SCOPED_TRACE(mode);
       const ProgramResult r = run_dovix({dir.file("f.grb"), mode});
-      EXPECT_EQ(r.err, "\n\n    missing end section\n" + c.found + "\n");
+      EXPECT_EQ(r.err, c.report + "\n");
       EXPECT_EQ(r.status, 8);
       EXPECT_EQ(r.out, listing);
     }

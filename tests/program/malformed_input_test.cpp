@@ -31,8 +31,19 @@ Octets prefix(const Octets& o, std::size_t n) {
   return Octets(o.begin(), o.begin() + n);
 }
 
+// The reports of a first record that its octets do not frame: the octets where its
+// sections end are not "7777", the input ends before them, or they lie past its length.
 std::string end_report(const char* octets) {
-  return std::string("\n\n    missing end section\n") + octets + "\n";
+  return std::string("record 1 at byte 0: missing end section, ") + octets +
+         " where its sections end\n";
+}
+std::string past_input(std::size_t length) {
+  return "record 1 at byte 0: its length of " + std::to_string(length) +
+         " octets goes past the end of the input\n";
+}
+std::string sections_past(std::size_t length) {
+  return "record 1 at byte 0: its sections end past its length of " + std::to_string(length) +
+         " octets\n";
 }
 
 std::string grid_report(int held, long long points, int len, int unused, int bits) {
@@ -110,24 +121,24 @@ std::vector<Case> cases() {
   c.push_back({"gzip header on a GRIB record", concat({{0x1f, 0x8b, 0x08, 0x00}, good}), "", 0,
                "1:4:d=96031800:TMP:sfc:anl:NAve=0\n", std::nullopt});
   c.push_back(
-      {"cut after 37 octets", prefix(good, 37), end_report(" 0  0  0  0"), 8, "", std::nullopt});
-  c.push_back({"cut in the GDS", prefix(good, 50), end_report(" 0  0  0  0"), 8, "", std::nullopt});
-  c.push_back({"cut in the BDS", prefix(good, 80), end_report(" 0  0  0  0"), 8, "", std::nullopt});
+      {"cut after 37 octets", prefix(good, 37), past_input(good.size()), 8, "", std::nullopt});
+  c.push_back({"cut in the GDS", prefix(good, 50), past_input(good.size()), 8, "", std::nullopt});
+  c.push_back({"cut in the BDS", prefix(good, 80), past_input(good.size()), 8, "", std::nullopt});
   c.push_back(
-      {"cut in the end section", prefix(good, 99), end_report("37 37  0  0"), 8, "", std::nullopt});
+      {"cut in the end section", prefix(good, 99), past_input(good.size()), 8, "", std::nullopt});
 
   GribRecord r = base();
   r.total_length = 0;
   c.push_back(
       {"total length 0", r.bytes(), "GRIB record of length 0 at byte 0\n", 8, "", std::nullopt});
   r.total_length = 1;
-  c.push_back({"total length 1", r.bytes(), end_report(" 0  0  0  0"), 8, "", std::nullopt});
+  c.push_back({"total length 1", r.bytes(), sections_past(1), 8, "", std::nullopt});
   r.total_length = 60;
-  c.push_back(
-      {"total length inside the GDS", r.bytes(), end_report(" 0  0  0  0"), 8, "", std::nullopt});
+  c.push_back({"total length inside the GDS", r.bytes(), sections_past(60), 8, "", std::nullopt});
   r.total_length = 200;
-  c.push_back({"total length beyond the file", r.bytes(), "", 0, listed,
-               "  min/max data 0 11  num bits 12  BDS_Ref 0  DecScale 0 BinScale 0\n"});
+  // Its sections end on "7777", but no end section stands where its length ends: ecCodes
+  // reads no message there either.
+  c.push_back({"total length beyond the file", r.bytes(), past_input(200), 8, "", std::nullopt});
 
   // A zero section length makes the next section start where it does; the end-section
   // test then looks at the octets there.
@@ -142,7 +153,8 @@ std::vector<Case> cases() {
   c.push_back({"BDS length 0", r.bytes(), end_report(" 0  0  0  0"), 8, "", std::nullopt});
   r = base();
   r.gds_length = 200;
-  c.push_back({"GDS past the record", r.bytes(), end_report(" 0  0  0  0"), 8, "", std::nullopt});
+  c.push_back(
+      {"GDS past the record", r.bytes(), sections_past(r.bytes().size()), 8, "", std::nullopt});
 
   // Sections shorter than their fixed octets read on into the next section.
   r = base();

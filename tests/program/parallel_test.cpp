@@ -176,14 +176,17 @@ TEST(ParallelRun, FieldsOfAnySizeGiveTheSequentialRunsDump) {
 struct BadRecord {
   std::string name;
   Octets record;
-  std::string err;
+  std::string err;           // the whole of standard error, or its start (`passed_over`)
+  bool passed_over = false;  // its octets do not frame it: reported, and the run goes on
 };
 
-std::vector<BadRecord> bad_records() {
+std::vector<BadRecord> bad_records(std::size_t position) {
+  const std::string at = "record 41 at byte " + std::to_string(position) + ": ";
   std::vector<BadRecord> c;
   GribRecord r = sample_record();
   r.end = {'7', '7', '7', 'X'};
-  c.push_back({"missing end section", r.bytes(), ""});
+  c.push_back({"missing end section", r.bytes(),
+               at + "missing end section, 37 37 37 58 where its sections end\n", true});
   r = sample_record();
   r.gds = latlon_gds(65535, 3);
   r.gds->resize(34);  // the list of 3 rows cut after the first
@@ -193,12 +196,15 @@ std::vector<BadRecord> bad_records() {
   r = sample_record();
   r.total_length = 0x800001;
   r.bds_length = 119;
-  c.push_back({"large-record length before its sections", r.bytes(), ""});
+  c.push_back(
+      {"large-record length before its sections", r.bytes(), at + "large-record length ", true});
   return c;
 }
 
-// Record 41 of 80 fails: the output is that of the first 40 records alone, and the
-// message and status are the sequential run's.
+// Record 41 of 81 fails. A record whose values or grid fail ends the run: the output is
+// that of the first 40 records alone, and the message and status are the sequential
+// run's. A record that its octets do not frame is reported and passed over: the 80
+// others are listed and dumped, and the run ends with 8.
 TEST(ParallelRun, AFailingRecordEndsTheRunAfterTheRecordsBeforeIt) {
   TempDir dir;
   std::vector<Octets> before, after;
@@ -207,7 +213,16 @@ TEST(ParallelRun, AFailingRecordEndsTheRunAfterTheRecordsBeforeIt) {
     after.push_back(with_parameter(sample_record(), k));
   }
   write_file(dir.file("first40.grb"), concat(before));
-  for (const BadRecord& bad : bad_records()) {
+  std::vector<Octets> good = before;
+  good.insert(good.end(), after.begin(), after.end());
+  write_file(dir.file("good80.grb"), concat(good));
+  std::string good_list;
+  std::size_t position = 0;
+  for (std::size_t k = 0; k < good.size(); ++k) {
+    good_list += std::to_string(k + 1) + ":" + std::to_string(position) + "\n";
+    position += good[k].size();
+  }
+  for (const BadRecord& bad : bad_records(concat(before).size())) {
     SCOPED_TRACE(bad.name);
     std::vector<Octets> all = before;
     all.push_back(bad.record);
@@ -215,7 +230,7 @@ TEST(ParallelRun, AFailingRecordEndsTheRunAfterTheRecordsBeforeIt) {
     write_file(dir.file("f.grb"), concat(all));
     // The inventory list names every record, the bad one and those after it included.
     std::string list;
-    std::size_t position = 0;
+    position = 0;
     for (std::size_t k = 0; k < all.size(); ++k) {
       list += std::to_string(k + 1) + ":" + std::to_string(position) + "\n";
       position += all[k].size();
@@ -227,19 +242,23 @@ TEST(ParallelRun, AFailingRecordEndsTheRunAfterTheRecordsBeforeIt) {
       std::vector<std::string> args = {"f.grb"};
       args.insert(args.end(), mode.begin(), mode.end());
       const RunBytes sequential = run_with_threads(dir, args, 1, list);
+      const RunBytes parallel = run_with_threads(dir, args, 8, list);
+      EXPECT_EQ(sequential.result.status, 8);
+      expect_same_bytes(parallel, sequential);
+      if (bad.passed_over) {
+        EXPECT_EQ(sequential.result.err.substr(0, bad.err.size()), bad.err);
+        args[0] = "good80.grb";
+        const RunBytes all80 = run_with_threads(dir, args, 1, good_list);
+        EXPECT_TRUE(parallel.dump == all80.dump);
+        EXPECT_EQ(parallel.result.out.find("rec 41:"), std::string::npos);
+        EXPECT_NE(parallel.result.out.find(mode[0] == "-V" ? "rec 81:" : "81:"), std::string::npos);
+        continue;
+      }
+      EXPECT_EQ(sequential.result.err, bad.err);
       args[0] = "first40.grb";
       const RunBytes first40 = run_with_threads(dir, args, 1, list);
-      args[0] = "f.grb";
-      const RunBytes parallel = run_with_threads(dir, args, 8, list);
-
-      EXPECT_EQ(sequential.result.status, 8);
-      EXPECT_NE(sequential.result.err, "");
-      if (!bad.err.empty()) {
-        EXPECT_EQ(sequential.result.err, bad.err);
-      }
       EXPECT_EQ(parallel.result.out, first40.result.out);
       EXPECT_TRUE(parallel.dump == first40.dump);
-      expect_same_bytes(parallel, sequential);
     }
   }
 }

@@ -254,47 +254,64 @@ TEST(Program, FailureKeepsWhatWasAlreadyDumped) {
   EXPECT_EQ(read_file(f.dump), f.records[1]);
 }
 
-TEST(Program, MissingEndSectionIsReportedWithTheOctetsFound) {
+TEST(Program, MissingEndSectionIsReportedWithTheRecordAndItsPosition) {
   TempDir dir;
   GribRecord one_short = sample_record();
   one_short.bds_length = static_cast<std::uint32_t>(one_short.bds.size() - 1);
   const Octets bad = one_short.bytes();
+  const Octets good = sample_record().bytes();
   const std::uint8_t last_bds = bad[bad.size() - 5];
-  char expected[64];
-  std::snprintf(expected, sizeof expected, "\n\n    missing end section\n%2x 37 37 37\n", last_bds);
-  write_file(dir.file("f.grb"), concat({sample_record().bytes(), bad}));
+  char expected[128];
+  std::snprintf(expected, sizeof expected,
+                "record 2 at byte %zu: missing end section, %2x 37 37 37 where its sections end\n",
+                good.size(), last_bds);
+  write_file(dir.file("f.grb"), concat({good, bad}));
   ProgramResult r = run_dovix({dir.file("f.grb")});
+  EXPECT_EQ(r.out,
+            "1:0:d=96031800:TMP:kpds5=11:kpds6=1:kpds7=0:TR=0:P1=0:P2=0:TimeU=1:sfc:anl:NAve=0\n");
   EXPECT_EQ(r.err, expected);
   EXPECT_EQ(r.status, 8);
 
   // A file that stops inside a record, and a total length beyond the file.
-  const Octets good = sample_record().bytes();
   write_file(dir.file("cut.grb"), Octets(good.begin(), good.end() - 2));
   r = run_dovix({dir.file("cut.grb"), "-s"});
-  EXPECT_EQ(r.err, "\n\n    missing end section\n37 37  0  0\n");
+  EXPECT_EQ(r.err, "record 1 at byte 0: its length of " + std::to_string(good.size()) +
+                       " octets goes past the end of the input\n");
   EXPECT_EQ(r.status, 8);
 
   GribRecord huge = sample_record();
   huge.bds_length = 0xFFFFFF;
   write_file(dir.file("huge.grb"), huge.bytes());
   r = run_dovix({dir.file("huge.grb"), "-d", "1", "-grib", "-o", dir.file("d")});
-  EXPECT_EQ(r.err, "\n\n    missing end section\n 0  0  0  0\n");
+  EXPECT_EQ(r.err, "record 1 at byte 0: its sections end past its length of " +
+                       std::to_string(huge.bytes().size()) + " octets\n");
   EXPECT_EQ(r.status, 8);
   EXPECT_EQ(read_file(dir.file("d")), Octets{});
 }
 
-TEST(Program, RecordOfTotalLengthZeroStopsTheRun) {
+TEST(Program, RecordOfTotalLengthZeroIsReportedAndPassedOver) {
   TempDir dir;
   GribRecord zero = sample_record();
   zero.total_length = 0;
-  write_file(dir.file("f.grb"), concat({junk(10), zero.bytes()}));
-  for (const char* option : {"-ppos", "-s", "-V"}) {
+  const Octets good = sample_record().bytes();
+  write_file(dir.file("f.grb"), concat({junk(10), zero.bytes(), good}));
+  const std::string after = std::to_string(10 + zero.bytes().size());
+  // The search goes on past it: the record after it is record 2.
+  for (const char* option : {"-ppos", "-s"}) {
     const ProgramResult r = run_dovix({dir.file("f.grb"), option});
+    EXPECT_EQ(r.out, std::string(option) == "-s" ? "2:" + after + ":d=96031800:TMP:sfc:anl:NAve=0\n"
+                                                 : after + "\n");
     EXPECT_EQ(r.err, "GRIB record of length 0 at byte 10\n");
     EXPECT_EQ(r.status, 8);
   }
-  const ProgramResult r = run_dovix({dir.file("f.grb"), "-d", "3"});
+  write_file(dir.file("f.grb"), concat({junk(10), zero.bytes()}));
+  ProgramResult r = run_dovix({dir.file("f.grb"), "-V"});
   EXPECT_EQ(r.err, "GRIB record of length 0 at byte 10\n");
+  EXPECT_EQ(r.status, 8);
+  // -d counts it: the file holds no third record, and what the search met is reported
+  // before the run ends.
+  r = run_dovix({dir.file("f.grb"), "-d", "3", "-o", dir.file("d")});
+  EXPECT_EQ(r.err, "GRIB record of length 0 at byte 10\nran out of data or bad file\n");
   EXPECT_EQ(r.status, 8);
 }
 

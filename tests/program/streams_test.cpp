@@ -344,12 +344,17 @@ TEST(Streams, AStreamCutInsideARecordIsReportedAsAFileCutThere) {
     std::size_t at;
     std::string message;  // of the regular scan
   };
-  const std::string missing = "\n\n    missing end section\n";
+  // The cut record is reported by its number and position; the search ends with the data.
+  auto cut_report = [&](std::size_t k) {
+    return "record " + std::to_string(k + 1) + " at byte " + std::to_string(f.positions[k]) +
+           ": its length of " + std::to_string(f.records[k].size()) +
+           " octets goes past the end of the input\n";
+  };
   const Cut cuts[] = {
-      {"inside the first record", 100, missing + " 0  0  0  0\n"},
-      {"inside the headers of the large record", large + 50, missing + " 0  0  0  0\n"},
-      {"in the middle of the large record", large + 100000, missing + " 0  0  0  0\n"},
-      {"inside the end section of the large record", large_end - 2, missing + "37 37  0  0\n"},
+      {"inside the first record", 100, cut_report(0)},
+      {"inside the headers of the large record", large + 50, cut_report(4)},
+      {"in the middle of the large record", large + 100000, cut_report(4)},
+      {"inside the end section of the large record", large_end - 2, cut_report(4)},
       {"in the junk after the large record", large_end + 10, ""},
   };
   for (const Cut& c : cuts) {

@@ -230,7 +230,8 @@ TEST(WholeFileSearch, CompressedFilesSayHowToReadThemWhenARecordFails) {
   write_file(path, zstd);
   const std::string hint =
       "  it is compressed: read it with \"zstdcat " + path + " | dovix - ...\"\n";
-  const std::string end_report = "\n\n    missing end section\n37 37 37 78\n";
+  const std::string end_report =
+      "record 1 at byte 8: missing end section, 37 37 37 78 where its sections end\n";
   for (const char* option : {"-s", "-V", "-json"}) {
     SCOPED_TRACE(option);
     const ProgramResult r = run_dovix({path, option});
@@ -252,7 +253,8 @@ TEST(WholeFileSearch, CompressedFilesSayHowToReadThemWhenARecordFails) {
   EXPECT_EQ(selected.status, 8);
   // A file that is no compressed one keeps its message alone.
   write_file(path, record);
-  EXPECT_EQ(run_dovix({path, "-s"}).err, end_report);
+  EXPECT_EQ(run_dovix({path, "-s"}).err,
+            "record 1 at byte 0: missing end section, 37 37 37 78 where its sections end\n");
 }
 
 // The selections that start from a position or a list search as the scan does, and a run
@@ -280,14 +282,13 @@ TEST(WholeFileSearch, SelectionsReachPastTheOldWindows) {
 }
 
 // Sparse files: the gaps take no disk. A gibibyte of zeros before the records, and another
-// before a record whose total length runs past the end of the file (listed as a record
-// cut by the end of its file is).
+// before the last record.
 TEST(WholeFileSearch, GibibyteGapsAreSearchedThrough) {
   TempDir dir;
   const Octets a = sample_record().bytes();
-  GribRecord cut = sample_record();
-  cut.total_length = static_cast<std::uint32_t>(a.size() + 5000);
-  const Octets c = cut.bytes();
+  GribRecord second = sample_record();
+  put_u8(second.pds, 9, 7);
+  const Octets c = second.bytes();
   const std::int64_t gib = std::int64_t{1} << 30;
   const std::string path = dir.file("gap.grb");
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

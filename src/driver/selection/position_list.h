@@ -10,8 +10,10 @@
 namespace dovix {
 
 // -ppos: prints to `out` the file offset of each record from `position` on, one a line,
-// using `buffer` for the search; what the search meets besides records goes to `notes`.
-void print_positions(InputReader& input, std::int64_t position, RecordBuffer& buffer,
-                     std::FILE* out, SearchNotes& notes);
+// using `buffer` for the search; what the search meets besides records goes to `notes`,
+// and each record its octets do not frame is reported to `report` where the search meets
+// it. Returns the number of those.
+std::int64_t print_positions(InputReader& input, std::int64_t position, RecordBuffer& buffer,
+                             std::FILE* out, std::FILE* report, SearchNotes& notes);
 
 }  // namespace dovix

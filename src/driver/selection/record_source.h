@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "driver/at_point_octets.h"
 #include "driver/run_options.h"
+#include "driver/selection/record_search.h"
 #include "driver/work_on_record.h"
 #include "grib/record_find/search_notes.h"
 #include "grib/record_read/input_reader.h"
@@ -20,7 +23,7 @@ inline constexpr int search_window = 1024;
 // selection ends: -d and -p after one record, -i at the end of its list, a scan at the
 // end of the data. The only user of the input and of the -i list; failures throw
 // RunFailure at the record they belong to.
-class RecordSource {
+class RecordSource : private BrokenRecordReports {
  public:
   RecordSource(const RunOptions& options, InputReader& input, std::FILE* list);
 
@@ -40,7 +43,16 @@ class RecordSource {
   // What the searches so far passed over besides records.
   const SearchNotes& notes() const { return notes_; }
 
+  // The records the search found but their octets do not frame. A scan reports each and
+  // searches on; each report goes with the next record found (FoundRecord::reports, to be
+  // written before its output) or, after the last, stays here for take_reports().
+  std::int64_t broken_records() const { return broken_; }
+  std::string take_reports() { return std::exchange(reports_, {}); }
+
  private:
+  void report(const BrokenRecord& broken) override;
+  void flush_reports();
+
   const RunOptions& options_;
   InputReader& input_;
   std::FILE* list_;
@@ -51,6 +63,8 @@ class RecordSource {
   std::int64_t list_line_ = 0;
   std::int64_t given_ = 0;  // records found so far
   SearchNotes notes_;
+  std::int64_t broken_ = 0;
+  std::string reports_;
 };
 
 }  // namespace dovix

@@ -79,8 +79,8 @@ std::int64_t scan_window(InputReader& file, const unsigned char* window, std::in
 std::int64_t seek_grib(InputReader& file, std::int64_t& position, std::int64_t& length,
                        unsigned char* buffer, int window, SearchNotes& notes) {
   // A stream holds the record found from its "GRIB" on, for the reads of its sections and
-  // of the record itself, and lets it go with the next search.
-  file.keep_from(-1);
+  // of the record itself, and lets it go with the first read of the next search (which may
+  // start inside it, after a record that its octets do not frame).
   // The first windows are small, as the record that follows another usually stands at the
   // first octet; past them the search goes on in wide windows to the end of the input.
   // Past the first windows the search reads into a room of its own, in windows that
@@ -103,6 +103,7 @@ std::int64_t seek_grib(InputReader& file, std::int64_t& position, std::int64_t& 
     // No file reaches this far, and stepping on would overflow the position.
     if (position > INT64_MAX - size) break;
     const std::int64_t n = file.read_at(position, at, size);
+    if (attempt == 0) file.keep_from(-1);
     if (n < 0) break;
     if (position == 0 && notes.lead_size < 0) {
       notes.lead_size =
