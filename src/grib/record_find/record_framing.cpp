@@ -32,7 +32,7 @@ FrameCheck check_frame(InputReader& file, std::int64_t position, std::int64_t le
     check.fault = FrameFault::sections_past_length;
     return check;
   }
-  const std::int64_t n = file.read_at(position + at.end, check.found, 4);
+  const std::int64_t n = file.peek_at(position + at.end, check.found, 4);
   if (n < 4) {
     for (std::int64_t i = n < 0 ? 0 : n; i < 4; ++i) check.found[i] = 0;
     check.fault = FrameFault::past_input;
@@ -41,7 +41,7 @@ FrameCheck check_frame(InputReader& file, std::int64_t position, std::int64_t le
   } else if (at.end != length - 4) {
     // A length longer than the sections would swallow what follows the record.
     check.end = length - 4;
-    const std::int64_t m = file.read_at(position + check.end, check.found, 4);
+    const std::int64_t m = file.peek_at(position + check.end, check.found, 4);
     if (m < 4) {
       for (std::int64_t i = m < 0 ? 0 : m; i < 4; ++i) check.found[i] = 0;
       check.fault = FrameFault::past_input;

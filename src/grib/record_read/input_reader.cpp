@@ -1,6 +1,9 @@
 #include "grib/record_read/input_reader.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
@@ -95,6 +98,27 @@ std::int64_t InputReader::read_from_stream(std::int64_t position, unsigned char*
   if (n > 0)
     std::memcpy(out, stream_.data() + (position - block_start_), static_cast<std::size_t>(n));
   return std::max<std::int64_t>(n, 0);
+}
+
+std::int64_t InputReader::peek_at(std::int64_t position, unsigned char* out, std::int64_t count) {
+  const std::int64_t block_end = block_start_ + block_fill_;
+  if (forward_only_ || position < 0 ||
+      (block_fill_ > 0 && position >= block_start_ && position + count <= block_end)) {
+    return read_at(position, out, count);
+  }
+  std::int64_t got = 0;
+  while (got < count) {
+    const ssize_t n = pread(fileno(file_), out + got, static_cast<std::size_t>(count - got),
+                            static_cast<off_t>(position + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      peek_failed_ = true;
+      return got > 0 ? got : -1;
+    }
+    if (n == 0) break;
+    got += n;
+  }
+  return got;
 }
 
 std::int64_t InputReader::read_from_file(std::int64_t position, unsigned char* out,

@@ -31,6 +31,9 @@ class InputReader {
   // cannot be reached (a negative offset, or one behind what a stream still holds).
   std::int64_t read_at(std::int64_t position, unsigned char* out, std::int64_t count);
 
+  // read_at for a few octets far from the block, leaving the block as it is (a
+  // positioned read of the file, where it can be positioned; read_at on a stream).
+  std::int64_t peek_at(std::int64_t position, unsigned char* out, std::int64_t count);
   // True when the input is read forward only.
   bool forward_only() const { return forward_only_; }
 
@@ -39,7 +42,7 @@ class InputReader {
   int descriptor() const { return forward_only_ ? -1 : fileno(file_); }
 
   // True once a read of the input has failed (as opposed to meeting its end).
-  bool read_failed() const { return std::ferror(file_) != 0; }
+  bool read_failed() const { return peek_failed_ || std::ferror(file_) != 0; }
 
   // For a stream: holds every octet from `position` on (the record whose "GRIB" stands
   // there) until the next call; -1 holds nothing past the latest read. No effect on a file.
@@ -64,6 +67,7 @@ class InputReader {
   bool forward_only_ = false;
   std::vector<unsigned char> stream_;
   std::int64_t keep_ = -1;
+  bool peek_failed_ = false;
 };
 
 // Positions `file` at an absolute offset; false when the offset cannot be reached.
