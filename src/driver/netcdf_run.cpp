@@ -206,14 +206,15 @@ class FieldPipeline {
       std::size_t r = 0;
       {
         std::lock_guard lock(mutex_);
-        if (stop_ || next_ >= plan_.records.size()) return;
+        // After a failure the records past it are never written: none is started.
+        if (stop_ || failed_ || next_ >= plan_.records.size()) return;
         r = next_++;
       }
       Slot& slot = slots_[r % slots_.size()];
       {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stop_ || slot.record == r; });
-        if (stop_) return;
+        changed_.wait(lock, [&] { return stop_ || past_failure(r) || slot.record == r; });
+        if (stop_ || past_failure(r)) return;
       }
       std::optional<RunFailure> failure;
       try {
@@ -229,10 +230,14 @@ class FieldPipeline {
         std::lock_guard lock(mutex_);
         slot.failure = failure;
         slot.ready = true;
+        if (failure && (!failed_ || r < *failed_)) failed_ = r;
       }
       changed_.notify_all();
     }
   }
+
+  // With the lock held: whether planned record `r` comes after one that failed.
+  bool past_failure(std::size_t r) const { return failed_ && r > *failed_; }
 
   static void decode(InputReader& reader, RecordBuffer& buffer, const PlannedRecord& planned,
                      std::vector<float>& values) {
@@ -269,6 +274,7 @@ class FieldPipeline {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::size_t next_ = 0;
+  std::optional<std::size_t> failed_;  // the earliest record known to have failed
   bool stop_ = false;
 };
 

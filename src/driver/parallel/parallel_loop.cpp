@@ -219,10 +219,18 @@ class Pipeline {
   Slot& slot(std::int64_t n) { return *slots_[static_cast<std::size_t>(n % slot_count_)]; }
   Piece& piece(std::int64_t p) { return pieces_[static_cast<std::size_t>(p % piece_count_)]; }
 
+  // With the lock held: whether record `n` comes after one that failed, so that nothing of
+  // it is ever written and no work on it is started.
+  bool past_failure(std::int64_t n) const { return failed_ >= 0 && n > failed_; }
+
+  // With the lock held: whether a worker can take the next record read.
+  bool record_ready() const { return taken_ < read_ && failed_ < 0; }
+
   // With the lock held: gives the pieces of the records worked on, in record order, their
-  // numbers. A record that failed or has no values to dump has none.
+  // numbers. A record that failed or has no values to dump has none, and those after it
+  // are not numbered: their pieces are never made.
   void number_pieces() {
-    for (; numbered_ < read_ && slot(numbered_).worked; ++numbered_) {
+    for (; numbered_ < read_ && slot(numbered_).worked && !past_failure(numbered_); ++numbered_) {
       Slot& s = slot(numbered_);
       s.first_piece = pieces_numbered_;
       s.ring_pieces = s.failure || !writer_ || writer_->in_place() ? 0 : s.plan.count;
@@ -246,8 +254,14 @@ class Pipeline {
   bool spare_memory() const { return !free_values_.empty() || !free_octets_.empty(); }
 
   // With the lock held: the new array of the earliest record with a part not yet taken,
-  // or null.
-  FirstTouch* touch_ready() const { return touches_.empty() ? nullptr : touches_.front(); }
+  // or null. After a failure, the arrays of records past it are left to their own workers:
+  // `own` (when not null) is that of the asking worker's record.
+  FirstTouch* touch_ready(FirstTouch* own = nullptr) const {
+    if (touches_.empty()) return nullptr;
+    FirstTouch* first = touches_.front();
+    if (!past_failure(first->record)) return first;
+    return own && own->taken < own->parts ? own : nullptr;
+  }
 
   // Touches parts of new arrays, the earliest record's first, as long as any is left;
   // `own` (when not null) is the array of this worker's record, which it waits for at the
@@ -255,10 +269,12 @@ class Pipeline {
   void touch_parts(FirstTouch* own) {
     std::unique_lock lock(mutex_);
     for (;;) {
-      FirstTouch* touch = touch_ready();
+      FirstTouch* touch = touch_ready(own);
       if (!touch) break;
       const std::int64_t part = touch->taken++;
-      if (touch->taken == touch->parts) touches_.erase(touches_.begin());
+      if (touch->taken == touch->parts) {
+        touches_.erase(std::find(touches_.begin(), touches_.end(), touch));
+      }
       lock.unlock();
       const std::int64_t begin = part * touch_part;
       const std::int64_t end = std::min(touch->size, begin + touch_part);
@@ -325,8 +341,9 @@ class Pipeline {
     for (std::int64_t n = 0;; ++n) {
       {
         std::unique_lock lock(mutex_);
-        freed_.wait(lock, [&] { return stopping_ || n - written_ < in_flight_; });
-        if (stopping_) return;
+        // After a failure no record past it is written: none is read.
+        freed_.wait(lock, [&] { return stopping_ || failed_ >= 0 || n - written_ < in_flight_; });
+        if (stopping_ || failed_ >= 0) return;
       }
       Slot& s = slot(n);
       bool found = false;
@@ -412,7 +429,7 @@ class Pipeline {
         // Pieces first: they hold up the writer thread, and their values hold a slot; then
         // the new arrays of records at work.
         work_.wait(lock, [&] {
-          return stopping_ || piece_ready() || touch_ready() || taken_ < read_ ||
+          return stopping_ || piece_ready() || touch_ready() || record_ready() ||
                  (all_taken() && spare_memory());
         });
         if (stopping_) return;
@@ -429,7 +446,7 @@ class Pipeline {
           make_slot_piece(record, p);
           continue;
         }
-        if (taken_ >= read_) {
+        if (!record_ready()) {
           // Freed here rather than after the last write: the writer thread is the bound
           // of the run, and giving back a large array's pages takes it about 0.5 ms.
           std::vector<std::vector<float>> values_to_free;
@@ -453,10 +470,16 @@ class Pipeline {
       }
       work_on_slot(n, reader, octets, values);
       bool numbered = false;
+      bool failed = false;
       {
         const std::lock_guard lock(mutex_);
         if (octets) free_octets_.push_back(std::move(octets));
         slot(n).worked = true;
+        // The records before it are all taken already; no later one is started.
+        if (slot(n).failure && (failed_ < 0 || n < failed_)) {
+          failed = failed_ < 0;
+          failed_ = n;
+        }
         const std::int64_t pieces_before = pieces_numbered_;
         number_pieces();
         numbered = pieces_numbered_ > pieces_before;
@@ -464,6 +487,7 @@ class Pipeline {
       // The writer thread waits for one record; the worker of another may be first.
       worked_.notify_one();
       if (numbered) work_.notify_all();
+      if (failed) freed_.notify_one();  // for the reader to stop
     }
   }
 
@@ -493,6 +517,7 @@ class Pipeline {
   std::int64_t end_ = -1;           // the number after the last record, once the reader knows it
   std::exception_ptr end_failure_;  // why the reader stopped there, unless the data ended
   std::int64_t taken_ = 0;          // records taken by a worker
+  std::int64_t failed_ = -1;        // the earliest record known to have failed
   std::int64_t written_ = 0;        // records written out
   std::int64_t numbered_ = 0;       // records whose pieces have their numbers
   std::int64_t pieces_numbered_ = 0;
