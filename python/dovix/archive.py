@@ -123,11 +123,9 @@ class Archive:
         except AttributeError:
             raise TypeError(f"records are indexed by integers or slices, not {type(key).__name__}") from None
         count = len(self)
-        if index < 0 and index + count >= 0:
-            index += count
-        elif index < 0:
+        if not -count <= index < count:
             raise BadArgument(f"no record at index {index}: {self._name} holds {count}")
-        return self._record(index)
+        return self._record(index + count if index < 0 else index)
 
     def __iter__(self):
         for i in range(len(self)):
@@ -153,8 +151,9 @@ class Archive:
     def values(self, records, threads=0):
         """The values of `records` (Records of this archive, all of one grid shape) as one
         float32 array of shape (len(records), *record.shape), decoded by `threads` threads
-        at once (0: the program's default). Records of different shapes raise BadArgument:
-        select them by grid first."""
+        at once (0: the program's default), each as Record.values() gives it (records scanned
+        by columns among others scanned by rows are rearranged into rows). Records of
+        different shapes, or none, raise BadArgument: select them by grid first."""
         records = list(records)
         for record in records:
             if not isinstance(record, Record) or record._archive is not self:

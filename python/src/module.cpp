@@ -10,6 +10,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -130,15 +131,22 @@ Layout layout(const dovix::GridShape& grid, py::ssize_t item, py::ssize_t count 
   return l;
 }
 
+// The same shape of the values' arrays, whichever way the records scan.
 bool same_shape(const dovix::GridShape& a, const dovix::GridShape& b) {
-  return a.points == b.points && a.ni == b.ni && a.nj == b.nj && a.column_major == b.column_major;
+  return a.points == b.points && a.ni == b.ni && a.nj == b.nj;
 }
 
 std::string shape_text(const dovix::GridShape& g) {
-  std::string s = g.nj > 0 ? std::to_string(g.nj) + "x" + std::to_string(g.ni) +
-                                 (g.column_major ? " by columns" : "")
-                           : std::to_string(g.points) + " points";
-  return s;
+  return g.nj > 0 ? std::to_string(g.nj) + "x" + std::to_string(g.ni)
+                  : std::to_string(g.points) + " points";
+}
+
+// The ni columns of nj values at `block` rearranged into nj rows of ni.
+void columns_to_rows(float* block, std::int64_t ni, std::int64_t nj, std::vector<float>& room) {
+  room.assign(block, block + ni * nj);
+  for (std::int64_t i = 0; i < ni; ++i) {
+    for (std::int64_t j = 0; j < nj; ++j) block[j * ni + i] = room[i * nj + j];
+  }
 }
 
 py::object key_value(const dovix::KeyValue& key) {
@@ -316,7 +324,9 @@ PYBIND11_MODULE(_dovix, m) {
             if (records.empty()) bad_argument("no records to decode");
             std::vector<std::size_t> indices;
             indices.reserve(records.size());
-            const dovix::GridShape grid = records.front().shape();
+            dovix::GridShape grid = records.front().shape();
+            std::vector<bool> by_columns;
+            by_columns.reserve(records.size());
             for (const dovix::Record& r : records) {
               const auto index = static_cast<std::size_t>(r.entry().number - 1);
               if (index >= a.size() || a.entries()[index].offset != r.entry().offset) {
@@ -331,7 +341,12 @@ PYBIND11_MODULE(_dovix, m) {
                              " " + shape_text(g));
               }
               indices.push_back(index);
+              by_columns.push_back(g.column_major);
             }
+            // Records scanned both ways: those by columns are turned into rows, so that one
+            // array of rows holds them all.
+            const bool mixed = std::find(by_columns.begin(), by_columns.end(),
+                                         !grid.column_major) != by_columns.end();
             const auto count = static_cast<std::int64_t>(records.size());
             if (grid.points > 0 && count > PTRDIFF_MAX / 8 / grid.points) {
               throw dovix::Error(dovix::ErrorKind::too_large, 8, "too many values to hold");
@@ -341,7 +356,17 @@ PYBIND11_MODULE(_dovix, m) {
               py::gil_scoped_release release;
               values.resize(static_cast<std::size_t>(count * grid.points));
               a.values(indices, values, threads);
+              if (mixed) {
+                std::vector<float> room;
+                for (std::size_t k = 0; k < by_columns.size(); ++k) {
+                  if (by_columns[k]) {
+                    columns_to_rows(values.data() + static_cast<std::int64_t>(k) * grid.points,
+                                    grid.ni, grid.nj, room);
+                  }
+                }
+              }
             }
+            if (mixed) grid.column_major = false;
             Layout l = layout(grid, sizeof(float), static_cast<py::ssize_t>(count));
             return handed_over(std::move(values), std::move(l.shape), std::move(l.strides));
           },
