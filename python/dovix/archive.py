@@ -1,6 +1,7 @@
 """Archives and records: the Python faces of the compiled _dovix."""
 
 import collections
+import operator
 import os
 import threading
 
@@ -158,7 +159,8 @@ class Archive:
         for record in records:
             if not isinstance(record, Record) or record._archive is not self:
                 raise BadArgument(f"{record!r} is not a record of {self._name}")
-        if not isinstance(threads, int) or threads < 0:
+        threads = operator.index(threads)
+        if threads < 0:
             raise BadArgument(f"threads must be a count of threads (0: the default), not {threads!r}")
         if not records:
             raise BadArgument("no records to decode")
