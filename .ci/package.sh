@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the program, builds the Debian package with CPack and checks what it holds:
 # the program in usr/bin, the manual page in usr/share/man/man1, the bash completion in
-# usr/share/bash-completion/completions, and a manual page that renders without a single
-# warning.
+# usr/share/bash-completion/completions, the Python module (where it is built) in the
+# interpreter's dist-packages, and a manual page that renders without a single warning.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -42,7 +42,7 @@ check "groff -ww renders man/dovix.1 without warnings" silent groff -ww -z -man 
 check "man --warnings renders man/dovix.1 without warnings" silent man_warnings man/dovix.1
 
 echo "== install"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DDOVIX_TESTS=OFF >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DDOVIX_TESTS=OFF >"$work/configure.log"
 cmake --build "$build" -j"$(nproc)" >/dev/null
 DESTDIR="$work/stage" cmake --install "$build" --prefix /usr >/dev/null
 check "cmake --install puts the program in bin" test -x "$work/stage/usr/bin/dovix"
@@ -50,6 +50,23 @@ check "cmake --install puts the manual page in share/man/man1" \
   test -f "$work/stage/usr/share/man/man1/dovix.1.gz"
 check "cmake --install puts the bash completion in share/bash-completion/completions" \
   test -f "$work/stage/usr/share/bash-completion/completions/dovix"
+# The Python module's folder under the prefix, as the build chose it (empty: left out).
+python_dir=$(sed -n 's/^DOVIX_PYTHON_INSTALL_DIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+python_built=$(grep -c '^-- Python module for ' "$work/configure.log" || true)
+if [ "$python_built" -eq 0 ] && [ "${DOVIX_REQUIRE_PEERS:-0}" = 1 ]; then
+  check "the Python module is built (Debian: pybind11-dev python3-dev python3-numpy)" false
+fi
+# import_sample ROOT: the module under ROOT imports and finds the sample's three records.
+import_sample() {
+  PYTHONPATH="$1/usr/$python_dir" PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -c \
+    'import dovix, sys; assert dovix.__file__.startswith(sys.argv[1]); assert len(dovix.open(sys.argv[2])) == 3' \
+    "$1" samples/sample.grb
+}
+if [ "$python_built" -gt 0 ]; then
+  check "cmake --install puts the Python module in $python_dir, and it imports" import_sample "$work/stage"
+  check "cmake --install writes the module's dist-info" \
+    test -f "$work/stage/usr/$python_dir/dovix-1.4.dist-info/METADATA"
+fi
 
 echo "== Debian package"
 rm -f "$build"/dovix_*.deb
@@ -77,6 +94,12 @@ if [ -n "$netcdf_library" ] && netcdf_owner=$(dpkg-query -S "$netcdf_library" 2>
 fi
 
 dpkg-deb -x "$deb" "$work/root"
+if [ "$python_built" -gt 0 ]; then
+  check "the package holds the Python module" \
+    grep -qE "^\./usr/$python_dir/dovix/_dovix\..*\.so$" "$work/contents"
+  check "the packaged Python module imports and reads the sample" import_sample "$work/root"
+  check "the package depends on python3-numpy" grep -qE '^ Depends:.*\bpython3-numpy\b' "$work/info"
+fi
 check "the packaged manual page renders without warnings" \
   silent man_warnings "$work/root/usr/share/man/man1/dovix.1.gz"
 check "the packaged manual page is the one in the tree" \

@@ -1,6 +1,7 @@
 # Install rules and the Debian package: the program in bin, its manual page in
 # share/man/man1 (compressed, as Debian wants it, when gzip is at hand), its bash
-# completion where bash-completion loads it on demand.
+# completion where bash-completion loads it on demand, and the Python module where it is
+# built (python/CMakeLists.txt).
 include(GNUInstallDirs)
 
 set(DOVIX_MAN_PAGE ${PROJECT_SOURCE_DIR}/man/dovix.1)
@@ -50,6 +51,15 @@ if(NETCDF_SONAME)
     if(netcdf_owner MATCHES "^([^:, \n]+)")
       set(CPACK_DEBIAN_PACKAGE_DEPENDS ${CMAKE_MATCH_1})
     endif()
+  endif()
+endif()
+# The Python module, when it is built, needs the interpreter it was built for and numpy.
+if(DOVIX_PYTHON_BUILT)
+  set(python_depends "python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}), python3 (<< ${Python3_VERSION_MAJOR}.${DOVIX_PYTHON_NEXT_MINOR}), python3-numpy")
+  if(CPACK_DEBIAN_PACKAGE_DEPENDS)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CPACK_DEBIAN_PACKAGE_DEPENDS}, ${python_depends}")
+  else()
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${python_depends}")
   endif()
 endif()
 include(CPack)
