@@ -28,12 +28,13 @@ from ._dovix import (
     TooLarge,
 )
 from ._dovix import version as _version
-from .archive import Archive, Point, Record, open
+from .archive import Archive, BrokenRecord, Point, Record, open
 
 __version__ = _version()
 
 __all__ = [
     "Archive",
+    "BrokenRecord",
     "BadArgument",
     "BadGrid",
     "BadRecord",

@@ -15,6 +15,7 @@ __all__ = ["Archive", "Point", "Record", "open"]
 # The nearest grid point to a place: its index in the stored order, where it lies, its value
 # (NaN when missing).
 Point = collections.namedtuple("Point", "index latitude longitude value missing")
+BrokenRecord = collections.namedtuple("BrokenRecord", "number offset length message")
 
 _BLOCK = 1 << 20
 _ABSENT = object()
@@ -86,6 +87,12 @@ class Archive:
     def edition2_messages(self):
         """GRIB edition 2 messages the search passed over."""
         return self._open().edition2_messages
+
+    @property
+    def broken(self):
+        """Records the search passed over because their octets do not frame them: a list of
+        BrokenRecord(number, offset, length, message), the message the program reports."""
+        return [BrokenRecord(*b) for b in self._open().broken]
 
     @property
     def input_kind(self):

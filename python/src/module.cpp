@@ -309,6 +309,15 @@ PYBIND11_MODULE(_dovix, m) {
                              [](const dovix::Archive& a) { return a.search().edition2_messages; })
       .def_property_readonly("input_kind",
                              [](const dovix::Archive& a) { return text(a.search().input_kind); })
+      .def_property_readonly(
+          "broken",
+          [](const dovix::Archive& a) {
+            py::list out;
+            for (const dovix::BrokenRecordInfo& b : a.search().broken) {
+              out.append(py::make_tuple(b.number, b.offset, b.length, text(b.message)));
+            }
+            return out;
+          })
       .def("record",
            [](const dovix::Archive& a, std::int64_t index) {
              if (index < 0 || static_cast<std::uint64_t>(index) >= a.size()) {

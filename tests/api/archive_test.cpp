@@ -38,7 +38,7 @@ TEST(Archive, TheRecordsOfTheSearchFromFilesBytesAndStreams) {
   TempDir dir;
   const Octets first = small_record(5).bytes();
   const Octets second = small_record(6).bytes();
-  const Octets third = sample_record().bytes();
+  const Octets third = large_record(true).bytes();  // past the reader's block of 64 KiB
   const Octets file = concat({junk(100), first, junk(50), second, edition2_message(40), third});
   write_file(dir.file("f.grb"), file);
   const auto a = static_cast<std::int64_t>(first.size());

@@ -56,18 +56,19 @@ def test_a_missing_file_cannot_be_opened(tmp_path):
     assert caught.value.kind == "cannot_open"
 
 
-def test_a_broken_end_section_is_a_bad_record_with_the_program_message(tmp_path):
+def test_a_broken_end_section_is_passed_over_and_reported_as_the_program_reports_it(tmp_path):
     octets = broken_end_section()
+    whole = dovix.open(SAMPLE)[1].octets()
     path = tmp_path / "broken.grb"
-    path.write_bytes(octets)
+    path.write_bytes(octets + whole)
     status, message = program_failure(path)
-    for source in (path, octets):
+    assert status == 8
+    for source in (path, octets + whole):
         archive = dovix.open(source)
-        assert len(archive) == 1
-        with pytest.raises(dovix.BadRecord) as caught:
-            archive[0]
-        assert isinstance(caught.value, dovix.Error)
-        assert (caught.value.status, caught.value.kind, str(caught.value)) == (status, "bad_record", message)
+        # The record after it is found, with its number.
+        assert [(r.number, r.offset) for r in archive] == [(2, len(octets))]
+        assert archive[0].octets() == whole
+        assert archive.broken == [dovix.BrokenRecord(1, 0, len(octets), message)]
         assert "end section" in message
 
 

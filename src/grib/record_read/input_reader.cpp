@@ -102,7 +102,7 @@ std::int64_t InputReader::read_from_stream(std::int64_t position, unsigned char*
 
 std::int64_t InputReader::peek_at(std::int64_t position, unsigned char* out, std::int64_t count) {
   const std::int64_t block_end = block_start_ + block_fill_;
-  if (forward_only_ || position < 0 ||
+  if (forward_only_ || position < 0 || fileno(file_) < 0 ||
       (block_fill_ > 0 && position >= block_start_ && position + count <= block_end)) {
     return read_at(position, out, count);
   }
