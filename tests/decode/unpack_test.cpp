@@ -91,6 +91,26 @@ TEST(UnpackValues, ZeroBitsPerValueGiveTheScaledReference) {
   EXPECT_EQ(unpack(r, 3), (std::vector<float>(3, scaled)));
 }
 
+// A binary scale and a reference whose octets are all ones code a field missing at every
+// point (R would read as -7.2e75, every value as -inf); IEEE values take neither.
+TEST(UnpackValues, AFieldCodedAsMissingIsMissingAtEveryPoint) {
+  auto all_ones = [](GribRecord r) {
+    for (int octet = 5; octet <= 10; ++octet) put_u8(r.bds, octet, 0xFF);
+    return r;
+  };
+  GribRecord plain = all_ones(packed_record({5, 1, 7}, 8, 100.0, 1, 0));
+  EXPECT_EQ(unpack(plain, 3), (std::vector<float>(3, missing)));
+  GribRecord masked = plain;
+  masked.bms = make_bms({true, false, true, true});
+  EXPECT_EQ(unpack(masked, 4), (std::vector<float>(4, missing)));
+  // One of the six octets not all ones: a field of values (R + X 2^E over 10^D).
+  GribRecord almost = plain;
+  put_u8(almost.bds, 10, 0xFE);
+  const std::vector<float> values = unpack(almost, 3);
+  EXPECT_NE(values[0], missing);
+  EXPECT_TRUE(std::isinf(values[0]));
+}
+
 TEST(UnpackValues, NoPointsGiveAnEmptyArray) {
   const GribRecord r = packed_record({1, 2, 3}, 8, 0.0, 0, 0);
   EXPECT_TRUE(unpack(r, 0).empty());

@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "decode/numbers/missing_value.h"
 #include "decode/packing/unpack.h"
 #include "support/buffered_record.h"
 #include "support/grib_builder.h"
@@ -24,7 +25,8 @@ TEST(ValueAtPoint, EveryPointAsTheWholeFieldGivesIt) {
     const char* name;
     int bits;
     bool bitmap;
-    int cut_octets;  // octets of packed data cut from the BDS's end
+    int cut_octets;              // octets of packed data cut from the BDS's end
+    bool coded_missing = false;  // E and R all ones: missing at every point
   };
   const Case cases[] = {
       {"12 bits", 12, false, 0},
@@ -33,6 +35,7 @@ TEST(ValueAtPoint, EveryPointAsTheWholeFieldGivesIt) {
       {"23 bits", 23, false, 0},
       {"0 bits under a bitmap", 0, true, 0},
       {"a record cut short", 13, true, 5},
+      {"a field coded as missing", 12, true, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -50,6 +53,9 @@ TEST(ValueAtPoint, EveryPointAsTheWholeFieldGivesIt) {
     if (c.bitmap) r.bms = make_bms(present);
     r.bds = make_bds(ints, {.bits_per_value = c.bits, .binary_scale = -3, .reference = 12.5});
     r.bds.resize(r.bds.size() - static_cast<std::size_t>(c.cut_octets));
+    if (c.coded_missing) {
+      for (int octet = 5; octet <= 10; ++octet) put_u8(r.bds, octet, 0xFF);
+    }
     const BufferedRecord record(r);
     std::vector<float> whole;
     const auto coded = static_cast<std::int64_t>(std::count(present.begin(), present.end(), true));
@@ -62,6 +68,9 @@ TEST(ValueAtPoint, EveryPointAsTheWholeFieldGivesIt) {
           << "point " << n << ": " << value << " for " << whole[static_cast<std::size_t>(n)];
     }
     EXPECT_TRUE(room.empty());  // simple packing unpacks no field
+    if (c.coded_missing) {
+      EXPECT_EQ(std::count(whole.begin(), whole.end(), missing_value), nx * ny);
+    }
   }
 }
 

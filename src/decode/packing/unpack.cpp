@@ -136,6 +136,12 @@ DecodeOutcome unpack_values(const RecordSections& sections, std::int64_t nxny, s
   values.resize(nxny > 0 ? static_cast<std::size_t>(nxny) : 0);
   const Packing packing = packing_of(sections.bds);
   const Target target{sections, values.data(), nxny, present};
+  // A packing scaled by R and E, whose R and E say the field is missing (IEEE values
+  // take neither).
+  if (packing_is_decoded(packing) && packing != Packing::ieee && bds_field_missing(sections.bds)) {
+    std::fill(values.begin(), values.end(), missing_value);
+    return {};
+  }
   if (packing != Packing::simple && packing_is_decoded(packing)) {
     if (std::optional<DecodeOutcome> stop = stop_before_decoding(target, packing)) return *stop;
   }

@@ -78,6 +78,7 @@ DecodeOutcome unpack_value_at(const RecordSections& sections, std::int64_t nxny,
     return outcome;
   }
   value = missing_value;
+  if (bds_field_missing(bds)) return {};
   const std::int64_t rank = held_rank(sections, point);
   if (rank < 0) return {};
   const int bits = bds_bits_per_value(bds);

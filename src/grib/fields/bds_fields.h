@@ -53,6 +53,16 @@ inline const unsigned char* bds_reference_octets(const unsigned char* bds) {
   return bds + 6;
 }
 
+// A binary scale factor (octets 5-6) and a reference value (octets 7-10) whose octets are
+// all ones: a field coded as missing at every point (DWD writes them so; ecCodes reads
+// every point as missing). R would read as -7.2e75 and every value as -inf.
+inline bool bds_field_missing(const unsigned char* bds) {
+  for (int i = 4; i < 10; ++i) {
+    if (bds[i] != 0xFF) return false;
+  }
+  return true;
+}
+
 // The packed data of simple packing begins at octet 12 whatever the flags say.
 inline const unsigned char* bds_packed_data(const unsigned char* bds) {
   return bds + 11;
