@@ -1,6 +1,8 @@
 #include "driver/temporary_file.h"
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,6 +46,20 @@ TemporaryFile::~TemporaryFile() {
 }
 
 void TemporaryFile::rename_to(const std::string& target) {
+  // Over an existing file the new one takes its place by an exchange of the two names, one
+  // atomic step as a rename is (a reader finds the old file or the new one), and the old
+  // file then goes under the temporary name. A rename over a file would make ext4 write
+  // the new file's data back at once, which costs a run up to three times its time.
+  struct stat existing {};
+  if (lstat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+      renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+    // The temporary name holds the old file now: the destructor, or a signal, removes it.
+    std::remove(path_.c_str());
+    removal_.reset();
+    path_.clear();
+    return;
+  }
+  // No file there, or a file system without the exchange.
   if (std::rename(path_.c_str(), target.c_str()) != 0) {
     fail(Failure::netcdf_bad_target, target.c_str(), std::strerror(errno));
   }

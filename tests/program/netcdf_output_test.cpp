@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -195,6 +196,29 @@ TEST(NetcdfOutput, NamesAppliesToTheListing) {
     EXPECT_EQ(run.out.find("VDDSF"), std::string::npos) << run.out;
     EXPECT_EQ(run.out, run_dovix(listing).out);
   }
+}
+#endif
+
+#ifdef DOVIX_HAVE_NETCDF
+// A target that exists is replaced in one step: the folder holds the new file alone, with
+// its values, and a reader that had the old file open goes on reading the old octets.
+TEST(NetcdfOutput, AnExistingTargetIsReplacedWhole) {
+  TempDir dir;
+  write_file(dir.file("f.grb"), field(11, 500, 0, 3).bytes());
+  const Octets old_octets(5000, 'o');
+  write_file(dir.file("f.nc"), old_octets);
+  std::FILE* reader = std::fopen(dir.file("f.nc").c_str(), "rb");
+  ASSERT_NE(reader, nullptr);
+  const ProgramResult r = run_dovix({"f.grb", "-netcdf", "-o", "f.nc"}, "", dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"f.grb", "f.nc"}));
+  std::vector<float> expected;
+  for (int i = 0; i < 12; ++i) expected.push_back(static_cast<float>(3 * i));
+  EXPECT_EQ(read_variable(dir.file("f.nc"), "t"), expected);
+  Octets still(old_octets.size());
+  EXPECT_EQ(std::fread(still.data(), 1, still.size(), reader), still.size());
+  EXPECT_TRUE(still == old_octets);
+  std::fclose(reader);
 }
 #endif
 
