@@ -88,6 +88,13 @@ Plan scan_records(const RunOptions& options, InputReader& reader, std::FILE* lis
       fail(Failure::input_read_error, options.input_name().c_str());
     }
     const RecordSections sections = split_or_fail(record);
+    // Records -w does not select are not in the file.
+    if (!options.where.empty() &&
+        !record_selected(options, sections,
+                         grid_size(sections, coded_values(sections), record.number, nullptr),
+                         record)) {
+      continue;
+    }
     const GridSize grid = grid_size(sections, coded_values(sections), record.number, stderr);
     const auto number = static_cast<long long>(record.number);
     if (grid.fault != GridFault::none) {

@@ -39,6 +39,46 @@ AtPlace parse_at_place(const char* argument) {
   return place;
 }
 
+void parse_where(const char* argument, std::vector<KeyClause>& clauses) {
+  const std::string text = argument;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = text.find(',', start);
+    const std::string clause =
+        text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    KeyClause k;
+    std::size_t value_at = 0;
+    if (const std::size_t not_equal = clause.find("!="); not_equal != std::string::npos) {
+      k.key = clause.substr(0, not_equal);
+      k.equal = false;
+      value_at = not_equal + 2;
+    } else if (const std::size_t equal = clause.find('='); equal != std::string::npos) {
+      k.key = clause.substr(0, equal);
+      value_at = equal + 1;
+    } else {
+      fail(Failure::bad_where_clause, argument,
+           "\"" + clause + "\" is not KEY=VALUE or KEY!=VALUE");
+    }
+    if (k.key.empty()) fail(Failure::bad_where_clause, argument, "a clause without a key");
+    if (!listing_key(k.key)) fail(Failure::bad_where_clause, argument, "unknown key " + k.key);
+    const std::string values = clause.substr(value_at);
+    std::size_t from = 0;
+    while (true) {
+      const std::size_t slash = values.find('/', from);
+      k.values.push_back(
+          values.substr(from, slash == std::string::npos ? std::string::npos : slash - from));
+      if (k.values.back().empty()) {
+        fail(Failure::bad_where_clause, argument, "an empty value of " + k.key);
+      }
+      if (slash == std::string::npos) break;
+      from = slash + 1;
+    }
+    clauses.push_back(std::move(k));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+}
+
 const char* program_name(int argc, const char* const* argv) {
   return argc > 0 && argv[0] ? argv[0] : "dovix";
 }
@@ -69,6 +109,18 @@ int parse_thread_count(const char* text) {
   const int count = small_count(text, max_threads);
   if (count < 0) fail(Failure::bad_thread_count, text, max_threads);
   return count;
+}
+
+}  // namespace
+
+namespace {
+
+// The argument of the first -w, for a message about the run as a whole.
+const char* argv_of_where(int argc, const char* const* argv) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "-w") == 0) return argv[i + 1];
+  }
+  return "";
 }
 
 }  // namespace
@@ -152,6 +204,8 @@ RunOptions parse_command_line(int argc, const char* const* argv) {
       options.netcdf_shuffle = true;
     } else if (is("-at")) {
       options.at_places.push_back(parse_at_place(value()));
+    } else if (is("-w")) {
+      parse_where(value(), options.where);
     } else if (is("-o")) {
       options.dump_file_name = value();
     } else if (!options.grib_file_name) {
@@ -167,6 +221,10 @@ RunOptions parse_command_line(int argc, const char* const* argv) {
                                    options.inventory_mode != inventory_short))) {
     fail(Failure::bad_at_argument, options.at_places.front().argument.c_str(),
          "needs the regular or the short inventory");
+  }
+  // -ppos lists where records stand without reading their headers.
+  if (!options.where.empty() && options.print_positions) {
+    fail(Failure::bad_where_clause, argv_of_where(argc, argv), "cannot go with -ppos");
   }
   // The listing of -netcdf comes of its first pass, which reads the headers alone.
   if (!options.at_places.empty() && options.dump_format == dump_netcdf) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dump/dump_format.h"
+#include "identity/key_selection.h"
 #include "inventory/listing_mode.h"
 
 namespace dovix {
@@ -51,8 +52,12 @@ struct RunOptions {
   int threads = -1;                // -j: 0 every usable core; -1 (no -j) the default count
   bool short_names = false;        // -names
   std::vector<AtPlace> at_places;  // -at, in the order given
+  std::vector<KeyClause> where;    // -w, every clause of every -w
 
-  bool dump_selection_active() const { return select_mode != select_scan; }
+  // -d, -p and -i select records to dump; so does -w with a dump format.
+  bool dump_selection_active() const {
+    return select_mode != select_scan || (!where.empty() && dump_format != dump_none);
+  }
   bool input_is_stdin() const { return grib_file_name == "-"; }
   // -o - writes the dump to standard output.
   bool dump_to_stdout() const { return dump_file_name == "-"; }
@@ -77,6 +82,11 @@ const char* program_name(int argc, const char* const* argv);
 // fails with a message naming the argument when it is malformed or LAT is outside
 // [-90, 90].
 AtPlace parse_at_place(const char* argument);
+
+// The clauses of a -w argument "KEY=V1/V2,KEY!=V,..." (appended to `clauses`); fails with a
+// message naming the argument when a clause is malformed or names a key the -json
+// listing has not.
+void parse_where(const char* argument, std::vector<KeyClause>& clauses);
 
 // Reads a decimal number as atol does (leading blanks, a sign, digits up to the first
 // other character; 0 when none), clamped to the 64-bit range instead of overflowing.

@@ -31,6 +31,7 @@ void write_usage(std::FILE* out, const char* program) {
   std::fputs("  -o [file] changes name of dump file from 'dump'\n", out);
   std::fputs("     will scan if without -d, -p, or -i option\n", out);
   std::fputs("  -at [lat,lon] adds the value at the nearest point to each inventory line\n", out);
+  std::fputs("  -w [key=value,...] select records by ecCodes keys (v1/v2 either, != not)\n", out);
   std::fputs("  -j [threads] decode with threads (0: all cores, default: cores up to 8)\n", out);
   std::fputs("  -netcdf  write the records (all, or those of -d, -p, -i) as one netCDF file (-o)\n",
              out);

@@ -13,6 +13,8 @@
 #include "geometry/grid_geometry.h"
 #include "geometry/nearest_point.h"
 #include "grib/record_read/record_sections.h"
+#include "identity/key_selection.h"
+#include "identity/record_identity.h"
 #include "inventory/inventory_lines.h"
 #include "inventory/json_listing.h"
 #include "inventory/matlab_listing.h"
@@ -90,6 +92,14 @@ void print_listing(const RunOptions& options, std::FILE* out, const RecordSectio
 
 }  // namespace
 
+bool record_selected(const RunOptions& options, const RecordSections& sections,
+                     const GridSize& grid, const FoundRecord& record) {
+  // Kept from record to record for its room.
+  thread_local RecordKeys keys;
+  record_identity(sections, grid, record.number, record.position, keys);
+  return keys_pass(keys, options.where);
+}
+
 int status_after(int status, const RecordOutcome& outcome) {
   if (outcome.values_refused) return status_failure;
   if (outcome.grid_disagrees && status == status_ok) return status_grid_mismatch;
@@ -121,6 +131,13 @@ RecordOutcome work_on_record(const RunOptions& options, const DumpWriter* writer
   RecordOutcome outcome;
 
   const CodedValues coded = coded_values(sections);
+  // A record that -w does not select is passed over as if it were not there: its grid
+  // check is reported only once it is selected.
+  if (!options.where.empty() &&
+      !record_selected(options, sections,
+                       checked_grid_size(sections, coded, record.number, nullptr), record)) {
+    return outcome;
+  }
   const GridSize grid = checked_grid_size(sections, coded, record.number, streams.report);
   outcome.grid_disagrees = grid.disagrees;
   std::shared_ptr<const GridGeometry> geometry;

@@ -10,6 +10,7 @@
 #include "dump/dump_block.h"
 #include "dump/dump_writer.h"
 #include "grib/record_read/record_loader.h"
+#include "grib/record_read/record_sections.h"
 
 namespace dovix {
 
@@ -45,6 +46,10 @@ class ValueRoom {
   // Throws std::bad_alloc when memory runs out.
   virtual void make_room(std::vector<float>& values, std::int64_t count) = 0;
 };
+
+// Whether the record passes the clauses of -w (all of them; true without -w).
+bool record_selected(const RunOptions& options, const RecordSections& sections,
+                     const GridSize& grid, const FoundRecord& record);
 
 // The run's exit status after a record with `outcome`, `status` before it: a refused
 // record's 8 outranks the 15 of a grid-size report.

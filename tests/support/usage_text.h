@@ -37,6 +37,7 @@ inline std::string usage_text(const std::string& program) {
          "  -o [file] changes name of dump file from 'dump'\n"
          "     will scan if without -d, -p, or -i option\n"
          "  -at [lat,lon] adds the value at the nearest point to each inventory line\n"
+         "  -w [key=value,...] select records by ecCodes keys (v1/v2 either, != not)\n"
          "  -j [threads] decode with threads (0: all cores, default: cores up to 8)\n"
          "  -netcdf  write the records (all, or those of -d, -p, -i) as one netCDF file (-o)\n"
          "  -deflate [1-9] compress the variables of -netcdf (off by default)\n"
