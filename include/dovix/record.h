@@ -58,7 +58,8 @@ struct PointValue {
 class Record {
  public:
   const RecordEntry& entry() const;
-  // The record's octets, as read (fewer than entry().length when the input is cut).
+  // The record's octets, as read (fewer than entry().length when the input is cut). The
+  // spans a Record gives point into the octets it holds: valid while it or a copy lives.
   std::span<const unsigned char> octets() const;
 
   // The record's ecCodes keys in the order of the program's -json line (`record` and

@@ -74,9 +74,12 @@ TEST(Archive, TheRecordsOfTheSearchFromFilesBytesAndStreams) {
     EXPECT_EQ(shape.nj, 2);
     EXPECT_FALSE(shape.column_major);
     // The GDS of 32 octets, the same for the two small records.
-    const auto gds = archive.record(1).grid_description();
+    // The octets are the Record's: held while it (or a copy) lives.
+    const Record second = archive.record(1);
+    const Record first = archive.record(0);
+    const auto gds = second.grid_description();
     ASSERT_EQ(gds.size(), 32u);
-    EXPECT_TRUE(std::equal(gds.begin(), gds.end(), archive.record(0).grid_description().begin()));
+    EXPECT_TRUE(std::equal(gds.begin(), gds.end(), first.grid_description().begin()));
     EXPECT_EQ(gds[5], 0);  // lat/lon
     EXPECT_NE(archive.record(2).grid_description().size(), 0u);
   }
