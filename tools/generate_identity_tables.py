@@ -4,7 +4,8 @@
 The concepts (paramId, shortName, name, units, cfName, cfVarName, typeOfLevel, stepType)
 of grib1/ and every grib1/localConcepts/<centre>/, the centre abbreviations of
 common/c-1.table, the level type abbreviations of grib1/3.table and grib1/local/*/3.table
-the MARS class, type and stream tables and the
+the MARS class, type and stream tables, the MARS streams and types whose mars/ file makes
+`number` the perturbation number, and the
 catalogued grids of grib1/grid_<n>.def become constant arrays. Run it again after
 changing the pinned definitions:
 
@@ -203,6 +204,31 @@ def main():
             w(f"  {{{code}, {c_string(codes[code].lower())}}},")
         w("};")
         w(f"const std::span<const CodeName> mars_{table}s{{mars_{table}_array}};")
+    w("")
+    # mars/grib.<stream>.<type>.def files that alias mars.number to perturbationNumber
+    # outside any condition: the (stream, type) codes whose names they carry.
+    aliased = set()
+    for path in (DEFS / "mars").glob("grib.*.*.def"):
+        parts = path.name.split(".")
+        if len(parts) != 4:
+            continue
+        depth = 0
+        text = re.sub(r"#[^\n]*", "", path.read_text(encoding="utf-8", errors="replace"))
+        for m in re.finditer(r"[{}]|alias\s+mars\.number\s*=\s*(\w+)\s*;", text):
+            if m.group(0) in "{}":
+                depth += 1 if m.group(0) == "{" else -1
+            elif depth == 0 and m.group(1) == "perturbationNumber":
+                aliased.add((parts[1], parts[2]))
+    streams = code_table(DEFS / "mars" / "stream.table")
+    types = code_table(DEFS / "mars" / "type.table")
+    pairs = sorted((s, t) for s, s_name in streams.items() for t, t_name in types.items()
+                   if (s_name.lower(), t_name.lower()) in aliased)
+    w("const MarsStreamType mars_number_is_perturbation_array[] = {")
+    for stream, type_ in pairs:
+        w(f"  {{{stream}, {type_}}},")
+    w("};")
+    w("const std::span<const MarsStreamType> mars_number_is_perturbation{"
+      "mars_number_is_perturbation_array};")
     w("")
     w("const CatalogueGrid catalogue_grids_array[] = {")
     for path in sorted(grib1.glob("grid_[0-9]*.def"), key=lambda q: int(q.stem[5:])):

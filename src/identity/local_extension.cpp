@@ -1,7 +1,10 @@
 #include "identity/local_extension.h"
 
+#include <algorithm>
+
 #include "grib/fields/octets.h"
 #include "grib/fields/pds_fields.h"
+#include "identity/tables/identity_tables.h"
 
 namespace dovix {
 
@@ -39,12 +42,23 @@ void read_ensemble(const Reader& r, LocalExtension& x) {
       x.number = r.u8(50);
       break;
     case 4:
+      // Ocean data: `number` is not the definition's own but its stream and type's in
+      // mars/, where that names the perturbation number.
       x.perturbation = x.mars_stream == 1090 ? r.u16(50) : r.u8(50);
+      if (x.mars_stream && x.mars_type &&
+          std::ranges::binary_search(tables::mars_number_is_perturbation,
+                                     tables::MarsStreamType{*x.mars_stream, *x.mars_type})) {
+        x.number = x.perturbation;
+      }
       break;
     case 12:
     case 16:
       x.number = x.perturbation = r.u16(50);
       x.members = r.u16(63);
+      break;
+    case 15:
+      x.number = x.perturbation = r.u16(50);
+      x.members = r.u16(56);
       break;
     default:
       break;

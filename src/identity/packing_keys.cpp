@@ -1,13 +1,18 @@
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <limits>
+#include <optional>
 #include <span>
+#include <vector>
 
+#include "decode/grid/stored_rows.h"
 #include "decode/numbers/ibm2flt.h"
 #include "decode/packing/coded_values.h"
 #include "decode/packing/packing.h"
 #include "decode/packing/second_order.h"
 #include "grib/fields/bds_fields.h"
+#include "grib/fields/bms_fields.h"
 #include "grib/fields/pds_fields.h"
 #include "grib/fields/second_order_fields.h"
 #include "identity/key_groups.h"
@@ -69,19 +74,79 @@ class IntegerRange final : public IntegerSink {
   std::int64_t high = std::numeric_limits<std::int64_t>::min();
 };
 
-// ecCodes reports for general extended second order the width a simple packing of the
-// same integers would need; octet 11 is the width of the first-order values there.
-int bits_per_value(Packing packing, const RecordSections& sections, std::int64_t values) {
-  const int octet = bds_bits_per_value(sections.bds);
-  if (packing != Packing::second_order_general_extended) return octet;
+// ecCodes' powers (grib_power): repeated multiplication, or repeated division of 1.
+double eccodes_power(double base, int n) {
+  double r = 1.0;
+  for (int i = 0; i < n; ++i) r *= base;
+  for (int i = 0; i > n; --i) r /= base;
+  return r;
+}
+
+// ecCodes' missing value, which its values hold where the bitmap has a 0 bit.
+constexpr double eccodes_missing_value = 9999;
+
+// The coded integers of a second-order record into `range`; false when they do not decode.
+// Row by row packing takes the rows of the grid, less the points the bitmap leaves out.
+bool second_order_range(Packing packing, const RecordSections& sections, std::int64_t values,
+                        IntegerRange& range) {
   const std::int64_t available = sections.record_end - sections.bds;
   const std::span<const unsigned char> bds(
       sections.bds,
       static_cast<std::size_t>(std::clamp<std::int64_t>(sections.bds_length, 0, available)));
+  std::vector<std::int64_t> row_lengths;
+  if (packing == Packing::second_order_row_by_row) {
+    const StoredRows rows = stored_rows(sections);
+    if (!rows.known) return false;
+    const unsigned char* bitmap = nullptr;
+    if (sections.bms) {
+      std::int64_t points = 0;
+      for (const std::int64_t n : rows.points) points += n;
+      const std::int64_t octets =
+          std::min<std::int64_t>(sections.bms_length, sections.record_end - sections.bms);
+      if ((octets - 6) * 8 < points) return false;
+      bitmap = bms_bits(sections.bms);
+    }
+    row_lengths = coded_per_row(rows, bitmap);
+  }
+  return second_order_integers(bds, row_lengths, values, range).ok;
+}
+
+// ecCodes' bitsPerValue of second-order packing (second_order_bits_per_value): the width of
+// ceil(|max - min| * 2^-E * 10^D) over its values as doubles, ((X * 2^E) + R) * 10^-D.
+// General extended packing takes its coded values; the WMO variants take the grid's, where
+// each point the bitmap leaves out holds the missing value. Other packings, and records
+// whose integers do not decode, give octet 11 (for second order the width of the
+// first-order values).
+int bits_per_value(Packing packing, const RecordSections& sections, const PointCounts& counts) {
+  const int octet = bds_bits_per_value(sections.bds);
+  const bool wmo = packing == Packing::second_order_row_by_row ||
+                   packing == Packing::second_order_constant_width ||
+                   packing == Packing::second_order_general;
+  if (packing != Packing::second_order_general_extended && !wmo) return octet;
   IntegerRange range;
-  if (!second_order_integers(bds, {}, values, range).ok || range.high < range.low) return octet;
-  const auto spread = static_cast<std::uint64_t>(range.high - range.low);
-  return static_cast<int>(std::bit_width(spread));
+  if (!second_order_range(packing, sections, counts.values, range)) return octet;
+  const int d = pds_decimal_scale(sections.pds);
+  const int e = bds_binary_scale(sections.bds);
+  const double reference = ibm2flt(bds_reference_octets(sections.bds));
+  const double scale = eccodes_power(2.0, e);
+  const double decimal = eccodes_power(10.0, -d);
+  const auto value = [&](std::int64_t x) {
+    return (static_cast<double>(x) * scale + reference) * decimal;
+  };
+  std::optional<double> low, high;
+  if (range.low <= range.high) {
+    low = value(range.low);
+    high = value(range.high);
+  }
+  if (wmo && sections.bms && counts.missing > 0) {
+    low = std::min(low.value_or(eccodes_missing_value), eccodes_missing_value);
+    high = std::max(high.value_or(eccodes_missing_value), eccodes_missing_value);
+  }
+  if (!low) return octet;
+  const double spread =
+      std::ceil(std::fabs(*high - *low) * eccodes_power(2.0, -e) * eccodes_power(10.0, d));
+  if (!(spread < 0x1p64)) return octet;  // past any width (or scales out of range)
+  return static_cast<int>(std::bit_width(static_cast<std::uint64_t>(spread)));
 }
 
 std::int64_t packed_count(std::int64_t data_octets, const unsigned char* bds) {
@@ -132,7 +197,7 @@ void add_packing_keys(const RecordSections& sections, const PointCounts& counts,
   const unsigned char* bds = sections.bds;
   const Packing packing = packing_of(bds);
   keys.add_text("packingType", packing_type_name(packing, bds));
-  keys.add_integer("bitsPerValue", bits_per_value(packing, sections, counts.values));
+  keys.add_integer("bitsPerValue", bits_per_value(packing, sections, counts));
   keys.add_integer("decimalScaleFactor", pds_decimal_scale(sections.pds));
   keys.add_integer("binaryScaleFactor", bds_binary_scale(bds));
   keys.add_real("referenceValue", ibm2flt(bds_reference_octets(bds)));

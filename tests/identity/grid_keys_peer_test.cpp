@@ -1,6 +1,7 @@
 // The grid and projection keys of -json against ecCodes (grib_get) on files of every grid
-// family: record by record, a key ecCodes leaves undefined is left out, MISSING (all ones
-// in the octets) is null, and every other value is ecCodes' own.
+// family, and on quasi-regular lat/lon records built here: record by record, a key ecCodes
+// leaves undefined is left out, MISSING (all ones in the octets) is null, and every other
+// value is ecCodes' own.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/grib_builder.h"
 #include "support/run_program.h"
 #include "support/shared_data.h"
 
@@ -107,6 +109,35 @@ bool same_value(const std::optional<std::string>& ours, const std::string& their
   return their_end != theirs.c_str() && *their_end == '\0' && mine == peer;
 }
 
+// Quasi-regular lat/lon records (no such file in the shared data): rows of 4, 8 and 4 points
+// (or columns of those lengths), with the increments given (2.5 degrees or all ones) or not,
+// and a regular grid whose given Di is all ones. ecCodes' increment is missing where its
+// count is, whatever the resolution flag says.
+Octets quasi_regular_latlon_records() {
+  const std::vector<unsigned> rows = {4, 8, 4};
+  struct Case {
+    bool columns;
+    unsigned flag;  // GDS octet 17
+    unsigned di;    // octets 24-25
+    bool quasi_regular;
+  };
+  const Case cases[] = {
+      {false, 0x80, 2500, true}, {false, 0x80, 0xFFFF, true},  {false, 0x00, 0xFFFF, true},
+      {true, 0x80, 2500, true},  {false, 0x80, 0xFFFF, false},
+  };
+  std::vector<Octets> records;
+  for (const Case& c : cases) {
+    GribRecord r = sample_record();
+    Octets gds = latlon_gds(3, 3, 45000, 0, -45000, 315000, 2500, 2500);
+    put_u8(gds, 17, c.flag);
+    put_u16(gds, 24, c.di);
+    r.gds = c.quasi_regular ? quasi_regular_gds(gds, rows, 0, c.columns) : gds;
+    r.bds = make_bds(std::vector<std::uint64_t>(c.quasi_regular ? 16 : 9, 5), BdsFields{});
+    records.push_back(r.bytes());
+  }
+  return concat(records);
+}
+
 TEST(GridKeysPeer, GridAndProjectionKeysMatchEcCodes) {
   if (std::system("command -v grib_get >/dev/null 2>&1") != 0) {
     DOVIX_PEER_MISSING("ecCodes' grib_get is not installed (Debian: libeccodes-tools)");
@@ -133,8 +164,13 @@ TEST(GridKeysPeer, GridAndProjectionKeysMatchEcCodes) {
       "generated/ll_increments_not_given.grb",  // increments from the corners
       "generated/ll_scanning_modes.grb",
   };
-  for (const char* name : files) {
-    const std::string file = (data / name).string();
+  TempDir dir;
+  write_file(dir.file("quasi_regular_latlon.grb"), quasi_regular_latlon_records());
+  std::vector<std::string> paths;
+  for (const char* name : files) paths.push_back((data / name).string());
+  paths.push_back(dir.file("quasi_regular_latlon.grb"));
+  for (const std::string& file : paths) {
+    const std::string name = std::filesystem::path(file).filename().string();
     const std::vector<std::vector<std::string>> theirs = peer_records(file);
     const ProgramResult r = run_dovix({file, "-json"});
     ASSERT_EQ(r.status, 0) << name << ": " << r.err;
@@ -142,7 +178,7 @@ TEST(GridKeysPeer, GridAndProjectionKeysMatchEcCodes) {
     ASSERT_FALSE(theirs.empty()) << name << ": grib_get listed no record";
     ASSERT_EQ(ours.size(), theirs.size()) << name;
     for (std::size_t k = 0; k < ours.size(); ++k) {
-      SCOPED_TRACE(std::string(name) + " record " + std::to_string(k + 1));
+      SCOPED_TRACE(name + " record " + std::to_string(k + 1));
       ASSERT_EQ(theirs[k].size(), kKeyCount) << "grib_get printed something else";
       for (std::size_t i = 0; i < kKeyCount; ++i) {
         const std::optional<std::string> mine = json_value(ours[k], kKeys[i]);

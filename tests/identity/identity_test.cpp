@@ -353,6 +353,62 @@ TEST(Identity, AnEnsembleMemberHasItsNumberAndItsStepInHours) {
   EXPECT_EQ(id.keys.integer("numberOfForecastsInEnsemble"), 51);
 }
 
+// `number` of the seasonal and ocean definitions. Definition 15 makes it an alias of its
+// two-octet perturbation number (local.98.15.def: octets 50-51, the ensemble size in
+// 56-57); definition 4 has no alias of its own and takes the one of its stream and type's
+// mars/grib.<stream>.<type>.def when that names perturbationNumber (enfo pf, seas ff; not
+// oper fc nor seas pf). `number` stands just before perturbationNumber, as for definition 1.
+TEST(Identity, EnsembleNumberOfTheSeasonalAndOceanDefinitions) {
+  struct Case {
+    const char* what;
+    int definition, type, stream, length;
+    unsigned perturbation;
+    bool number;
+    std::optional<int> members;
+  };
+  const Case cases[] = {
+      {"15 seas fc", 15, 9, 1090, 60, 7, true, 51},
+      {"15, two octets", 15, 9, 1090, 60, 300, true, 51},
+      {"4 enfo pf", 4, 11, 1035, 116, 7, true, std::nullopt},
+      {"4 seas ff, two octets", 4, 25, 1090, 116, 300, true, std::nullopt},
+      {"4 oper fc", 4, 9, 1025, 116, 7, false, std::nullopt},
+      {"4 seas pf", 4, 11, 1090, 116, 9, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Octets pds = pds_octets({98, 0, 128, 130, 100, 500}, c.length);
+    put_u8(pds, 41, static_cast<unsigned>(c.definition));
+    put_u8(pds, 42, 1);  // class od
+    put_u8(pds, 43, static_cast<unsigned>(c.type));
+    put_u16(pds, 44, static_cast<unsigned>(c.stream));
+    for (int i = 0; i < 4; ++i) put_u8(pds, 46 + i, i < 3 ? '0' : '1');
+    const bool two_octets = c.definition == 15 || c.stream == 1090;
+    if (two_octets) {
+      put_u16(pds, 50, c.perturbation);
+    } else {
+      put_u8(pds, 50, c.perturbation);
+    }
+    if (c.definition == 15) {
+      put_u16(pds, 52, 5);  // system
+      put_u16(pds, 54, 1);  // method
+      put_u16(pds, 56, 51);
+    }
+    const Identified id(record_of(pds, static_cast<std::size_t>(c.length)));
+    EXPECT_EQ(id.keys.integer("localDefinitionNumber"), c.definition);
+    EXPECT_EQ(id.keys.integer("perturbationNumber", -1), c.perturbation);
+    ASSERT_EQ(id.keys.find("number") != nullptr, c.number);
+    if (c.number) {
+      EXPECT_EQ(id.keys.find("number")->type, Key::Type::integer);
+      EXPECT_EQ(id.keys.integer("number", -1), c.perturbation);
+      EXPECT_EQ(id.keys.find("number") + 1, id.keys.find("perturbationNumber"));
+    }
+    EXPECT_EQ(id.keys.find("numberOfForecastsInEnsemble") != nullptr, c.members.has_value());
+    if (c.members) {
+      EXPECT_EQ(id.keys.integer("numberOfForecastsInEnsemble", -1), *c.members);
+    }
+  }
+}
+
 TEST(Identity, ALocalExtensionGivesOnlyTheKeysInsideThePds) {
   // The octets after a PDS are the GDS's: nothing of a local extension may come from them.
   struct Case {

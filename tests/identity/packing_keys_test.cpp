@@ -12,6 +12,7 @@
 #include "identity/record_identity.h"
 #include "support/buffered_record.h"
 #include "support/grib_builder.h"
+#include "support/second_order_builder.h"
 
 namespace dovix::test {
 namespace {
@@ -83,6 +84,85 @@ TEST(PackingKeys, EveryFlagCombinationHasEcCodesPackingTypeAndCount) {
     if (c.coded) {
       EXPECT_EQ(keys.integer("numberOfCodedValues", -1), *c.coded);
     }
+  }
+}
+
+// bitsPerValue of second-order packing as ecCodes defines it (second_order_bits_per_value
+// in data.grid_second_order*.def): the width of ceil(|max - min| * 2^-E * 10^D) over its
+// values ((X * 2^E) + R) * 10^-D in double: the coded values for general extended packing,
+// the grid's values for the WMO variants, where a point out of the bitmap holds 9999. The
+// first-order width (octet 11) is 12 in every case; each expected width is grib_get's on
+// the same record.
+TEST(PackingKeys, SecondOrderBitsPerValueIsTheWidthOfEcCodesValues) {
+  enum Variant { row_by_row, constant_width, general, general_extended };
+  struct Case {
+    const char* what;
+    Variant variant;
+    int d, e;
+    double reference;
+    unsigned high;  // the coded integers are 0, 1 and `high`
+    bool bitmap;
+    int bits;
+  };
+  const Case cases[] = {
+      {"row by row", row_by_row, 0, 0, 0, 160, false, 8},
+      {"constant width, E -3", constant_width, 0, -3, 0, 160, false, 8},  // 20 * 8
+      {"general, E 2", general, 0, 2, 0, 160, false, 8},                  // 640 / 4
+      {"general, constant", general, 0, 0, 0, 0, false, 0},
+      // (162 * 0.1 - 34 * 0.1) * 10 = 127.99999999999999, taken up to 128.
+      {"row by row, D 1, R 34", row_by_row, 1, 0, 34, 128, false, 8},
+      // 127 * 0.1 * 10 = 127.00000000000001, taken up to 128: one more than 127's width.
+      {"general extended, D 1", general_extended, 1, 0, 0, 127, false, 8},
+      {"general extended", general_extended, 0, 0, 0, 127, false, 7},
+      // Missing points hold 9999 among the WMO variants' values, not among the coded ones.
+      {"row by row, bitmap", row_by_row, 0, 0, 0, 160, true, 14},
+      {"constant width, bitmap, R 20000", constant_width, 0, 0, 20000, 160, true, 14},
+      {"row by row, bitmap, D 1, R 34", row_by_row, 1, 0, 34, 128, true, 17},  // 99956
+      {"general extended, bitmap", general_extended, 0, 0, 0, 160, true, 8},
+  };
+  const int nx = 8, ny = 4;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<bool> present(nx * ny, true);
+    if (c.bitmap) present[3] = present[17] = false;
+    // A group a row: 0 and 1 alternately, the last row `high`.
+    std::vector<SoGroup> groups;
+    std::vector<std::int64_t> integers;
+    for (int j = 0; j < ny; ++j) {
+      SoGroup g{j == ny - 1 ? c.high : 0u, c.high ? 1 : 0, {}};
+      for (int i = 0; i < nx; ++i) {
+        if (!present[static_cast<std::size_t>(j * nx + i)]) continue;
+        g.values.push_back(j < ny - 1 && c.high ? g.values.size() % 2 : 0);
+        integers.push_back(static_cast<std::int64_t>(g.first + g.values.back()));
+      }
+      groups.push_back(g);
+    }
+    const SoHeader header{.binary_scale = c.e, .reference = c.reference, .first_order_width = 12};
+    GribRecord r = sample_record();
+    r.gds = latlon_gds(nx, ny);
+    put_signed16(r.pds, 27, c.d);
+    if (c.bitmap) r.bms = make_bms(present);
+    switch (c.variant) {
+      case row_by_row:
+        r.bds = row_by_row_bds(groups, header);
+        break;
+      case constant_width:
+        r.bds = constant_width_bds(groups, c.high ? 1 : 0, header);
+        break;
+      case general:
+        r.bds = general_wmo_bds(groups, header);
+        break;
+      case general_extended: {
+        SoExtended extended;
+        r.bds = general_extended_bds(encode_groups(integers, 0, {8}, extended), header, extended);
+        break;
+      }
+    }
+    const BufferedRecord record(r);
+    RecordKeys keys;
+    identify(record, keys);
+    ASSERT_NE(keys.text("packingType").find("second_order"), std::string_view::npos);
+    EXPECT_EQ(keys.integer("bitsPerValue", -1), c.bits);
   }
 }
 

@@ -51,27 +51,29 @@ void add_latlon_or_gaussian(RecordKeys& keys, const RecordSections& sections, st
       keys.add_real("iDirectionIncrementInDegrees", di / 1000.0);
     }
     keys.add_integer("N", gds_latitude_circles(gds));
-  } else if (gds[16] & 0x80) {
-    // Given increments are read as they stand, all ones included (ecCodes' 2147483.647).
-    auto given = [](int octets) { return octets == all_ones16 ? 2147483.647 : octets / 1000.0; };
-    keys.add_real("iDirectionIncrementInDegrees", given(di));
-    keys.add_real("jDirectionIncrementInDegrees", given(get_u16(gds + 25)));
   } else {
+    // ecCodes' increment (latlon_increment) is missing where its count is (a quasi-regular
+    // grid's Ni or Nj), given or not; a given one is read as it stands, all ones included
+    // (ecCodes' 2147483.647); else it comes from the corners.
+    const bool given = gds[16] & 0x80;
     const int scan = gds_scanning_mode(gds);
-    if (gds_nx(gds) == all_ones16) {
-      keys.add_missing("iDirectionIncrementInDegrees");
-    } else if (const auto di_computed = increment_from_corners(degrees(gds_first_longitude(gds)),
-                                                               degrees(gds_last_longitude(gds)),
-                                                               gds_nx(gds), !(scan & 0x80), true)) {
-      keys.add_real("iDirectionIncrementInDegrees", *di_computed);
-    }
-    if (gds_ny(gds) == all_ones16) {
-      keys.add_missing("jDirectionIncrementInDegrees");
-    } else if (const auto dj_computed = increment_from_corners(
-                   degrees(gds_first_latitude(gds)), degrees(gds_last_latitude(gds)), gds_ny(gds),
-                   (scan & 0x40) != 0, false)) {
-      keys.add_real("jDirectionIncrementInDegrees", *dj_computed);
-    }
+    auto add_increment = [&](std::string_view name, int count, int octets, double first,
+                             double last, bool positive, bool wrap_first) {
+      if (count == all_ones16) {
+        keys.add_missing(name);
+      } else if (given) {
+        keys.add_real(name, octets == all_ones16 ? 2147483.647 : octets / 1000.0);
+      } else if (const auto computed =
+                     increment_from_corners(first, last, count, positive, wrap_first)) {
+        keys.add_real(name, *computed);
+      }
+    };
+    add_increment("iDirectionIncrementInDegrees", gds_nx(gds), di,
+                  degrees(gds_first_longitude(gds)), degrees(gds_last_longitude(gds)),
+                  !(scan & 0x80), true);
+    add_increment("jDirectionIncrementInDegrees", gds_ny(gds), get_u16(gds + 25),
+                  degrees(gds_first_latitude(gds)), degrees(gds_last_latitude(gds)),
+                  (scan & 0x40) != 0, false);
   }
   add_scanning(keys, gds);
   add_rotation(keys, sections);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <compare>
 #include <cstdint>
 #include <span>
 
@@ -96,6 +97,13 @@ extern const std::span<const LocalLevelTable> local_level_types;
 extern const std::span<const CodeName> mars_classs;
 extern const std::span<const CodeName> mars_types;
 extern const std::span<const CodeName> mars_streams;
+// The MARS streams and types (codes) whose mars/grib.<stream>.<type>.def makes `number`
+// an alias of perturbationNumber, sorted.
+struct MarsStreamType {
+  std::int32_t stream, type;
+  auto operator<=>(const MarsStreamType&) const = default;
+};
+extern const std::span<const MarsStreamType> mars_number_is_perturbation;
 
 }  // namespace dovix::tables
 
