@@ -448,6 +448,12 @@ TEST(GridGeometry, RefusedAndBadGridsSayWhy) {
        "the Gaussian N is 0"},
       {"La1 no Gaussian latitude", gaussian(4, 4, 48, 88000, 0, 80000, 3000), 16,
        GeometryFault::bad_grid, "La1 is no Gaussian latitude of N 48"},
+      // Dj steps the rows from 10N to 50S and 110S, the last forced to La2 (90S).
+      {"rows past the pole", latlon(3, 4, 10000, 0, -90000, 2000, 1000, 60000, 0), 12,
+       GeometryFault::bad_grid, "the rows run past the pole"},
+      {"quasi-regular rows past the pole",
+       with_pl(latlon(0, 0, 10000, 0, -90000, 2000, 65535, 60000, 0), {1, 2, 3, 2}), 8,
+       GeometryFault::bad_grid, "the rows run past the pole"},
       {"Gaussian rows past the pole", gaussian(4, 4, 48, 88572, 0, 80000, 3000, 0x40), 16,
        GeometryFault::bad_grid, "the rows run past the pole"},
       {"Dx 0", polar(4, 4, 60000, 0, 0, 0, false), 16, GeometryFault::bad_grid, "Dx or Dy is 0"},

@@ -209,6 +209,13 @@ TEST(NetcdfOutput, FailuresLeaveNoFile) {
              concat({field(11, 500, 0, 1).bytes(), field(11, 500, 0, 2).bytes()}));
   write_file(dir.file("refused.grb"), concat({field(11, 850, 0, 1).bytes(), refused.bytes()}));
   write_file(dir.file("sh.grb"), harmonics.bytes());
+  // 2 x 6 points, rows from 60N by Dj 65: 5S, 70S, 135S, ..., the last said to be 90S.
+  GribRecord past_pole = field(11, 500, 0, 1);
+  put_u16(*past_pole.gds, 7, 2);
+  put_u16(*past_pole.gds, 9, 6);
+  put_signed24(*past_pole.gds, 18, -90000);
+  put_u16(*past_pole.gds, 26, 65000);
+  write_file(dir.file("pole.grb"), past_pole.bytes());
   write_file(grib, field(11, 500, 0, 1).bytes());
   write_file(dir.file("not_a_folder"), {});
   write_file(dir.file("text"), Octets(200, 'x'));
@@ -229,6 +236,9 @@ TEST(NetcdfOutput, FailuresLeaveNoFile) {
       {"a grid without coordinates",
        {dir.file("sh.grb"), "-netcdf", "-o", dir.file("o.nc")},
        "record 1: no coordinates for"},
+      {"rows past a pole",
+       {dir.file("pole.grb"), "-netcdf", "-o", dir.file("o.nc")},
+       "record 1: bad grid description: the rows run past the pole"},
       {"-append",
        {grib, "-netcdf", "-append", "-o", dir.file("o.nc")},
        "-append cannot add to a netCDF file"},
