@@ -60,6 +60,10 @@ Octets with_pl(Octets g, const std::vector<unsigned>& pl, int at = 33) {
   return g;
 }
 
+int get_u16_of(const Octets& g, int octet) {
+  return g[static_cast<std::size_t>(octet - 1)] << 8 | g[static_cast<std::size_t>(octet)];
+}
+
 Octets rotated(Octets g, int pole_lat, int pole_lon, double angle = 0) {
   put_u8(g, 6, g[5] == 0 ? 10 : 14);
   g.resize(std::max<std::size_t>(g.size(), 42));
@@ -495,6 +499,50 @@ TEST(GridGeometry, RefusedAndBadGridsSayWhy) {
   Octets minus_zero = rotated(ll, -40000, 10000);
   minus_zero[38] = 0x80;
   EXPECT_EQ(geometry_of(minus_zero, 16).fault, GeometryFault::none);
+}
+
+// `g` with `nv` vertical coordinates (of value `v`) put before its PL list or at its end.
+Octets with_pv(Octets g, int nv, double v) {
+  const bool quasi = get_u16_of(g, 7) == 65535;
+  const std::size_t fixed = g[5] == 10 || g[5] == 14 ? 42 : 32;
+  const Octets pl(g.begin() + static_cast<long>(std::min(fixed, g.size())), g.end());
+  g.resize(fixed);
+  for (int k = 0; k < nv; ++k) {
+    const auto ibm = ibm_octets(v + k);
+    g.insert(g.end(), ibm.begin(), ibm.end());
+  }
+  if (quasi) g.insert(g.end(), pl.begin(), pl.end());
+  put_u8(g, 4, static_cast<unsigned>(nv));
+  put_u8(g, 5, static_cast<unsigned>(fixed + 1));
+  put_u24(g, 1, static_cast<unsigned>(g.size()));
+  return g;
+}
+
+TEST(GridPointOctets, TheVerticalCoordinatesAloneAreLeftOut) {
+  const auto key = [](const Octets& g) {
+    return grid_point_octets(g.data(), static_cast<std::int64_t>(g.size()));
+  };
+  const Octets rot = rotated(latlon(4, 3, 0, 0, 2000, 3000, 1000, 1000, 0x40), -40000, 10000);
+  const Octets reduced = with_pl(gaussian(0, 0, 2, 59444, 0, -59444, 330000), {8, 12, 12, 8});
+  const Octets other_rows = with_pl(gaussian(0, 0, 2, 59444, 0, -59444, 330000), {8, 12, 8, 12});
+  const Octets other_pole = rotated(latlon(4, 3, 0, 0, 2000, 3000, 1000, 1000, 0x40), -30000, 0);
+  EXPECT_EQ(key(with_pv(rot, 4, 1.0)), key(rot));
+  EXPECT_EQ(key(with_pv(rot, 4, 1.0)), key(with_pv(rot, 2, 7.0)));
+  EXPECT_EQ(key(with_pv(reduced, 3, 1.0)), key(reduced));
+  // What places points still tells grids apart: the PL list after the coordinates, the pole.
+  EXPECT_NE(key(with_pv(reduced, 3, 1.0)), key(with_pv(other_rows, 3, 1.0)));
+  EXPECT_NE(key(with_pv(rot, 4, 1.0)), key(with_pv(other_pole, 4, 1.0)));
+  // The geometry agrees: the same points with and without the coordinates.
+  for (const Octets& g : {rot, reduced}) {
+    const std::int64_t values = g[5] == 10 ? 12 : 40;
+    const GeometryOutcome plain = geometry_of(g, values);
+    const GeometryOutcome with = geometry_of(with_pv(g, 5, 1.0), values);
+    ASSERT_EQ(with.fault, GeometryFault::none) << with.what;
+    std::vector<double> a(static_cast<std::size_t>(2 * values)), b(a.size());
+    point_coordinates(plain.geometry, 0, values, a.data(), a.data() + values);
+    point_coordinates(with.geometry, 0, values, b.data(), b.data() + values);
+    EXPECT_EQ(a, b);
+  }
 }
 
 TEST(NearestPoint, GreatCircleNearestWithTiesToTheLowestIndex) {

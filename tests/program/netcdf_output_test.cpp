@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -133,6 +134,68 @@ TEST(NetcdfOutput, RecordsOfOneCellGoToVariablesOfTheirOwn) {
   }
   nc_close(nc);
   for (const auto& [name, record] : {std::pair{"t", "1"}, std::pair{"t_1", "2"}}) {
+    ASSERT_EQ(run_dovix({dir.file("f.grb"), "-d", record, "-ieee", "-nh", "-o", dir.file("v.ieee")})
+                  .status,
+              0);
+    EXPECT_EQ(read_variable(dir.file("f.nc"), name), ieee_values(dir.file("v.ieee"))) << name;
+  }
+}
+
+// The GDS of `record` made rotated (type 10, the south pole at (`pole_lat`, 10E)), followed
+// by `pv` vertical coordinates, as a model-level record carries them after octet 42.
+void rotate_with_pv(GribRecord& record, int pole_lat, const std::vector<double>& pv) {
+  Octets& g = *record.gds;
+  put_u8(g, 6, 10);
+  g.resize(42);
+  put_signed24(g, 33, pole_lat);
+  put_signed24(g, 36, 10000);
+  put_u8(g, 4, static_cast<unsigned>(pv.size()));
+  put_u8(g, 5, pv.empty() ? 255 : 43);
+  for (const double v : pv) {
+    const auto ibm = ibm_octets(v);
+    g.insert(g.end(), ibm.begin(), ibm.end());
+  }
+}
+
+// Records of one grid whose GDSs differ in their vertical coordinates alone share the
+// grid's dimensions, coordinates and crs; a grid of another pole has its own.
+TEST(NetcdfOutput, VerticalCoordinatesDoNotSplitAGrid) {
+  TempDir dir;
+  GribRecord t = field(11, 500, 0, 1);
+  rotate_with_pv(t, -40000, {0.0, 2000.0, 0.5, 1.0});
+  GribRecord pres = field(1, 500, 0, 2);
+  rotate_with_pv(pres, -40000, {});
+  GribRecord r = field(52, 500, 0, 3);
+  rotate_with_pv(r, -40000, {1.0, 0.25});
+  GribRecord other = field(33, 500, 0, 4);
+  rotate_with_pv(other, -30000, {1.0, 0.25});
+  write_file(dir.file("f.grb"), concat({t.bytes(), pres.bytes(), r.bytes(), other.bytes()}));
+  const ProgramResult run = run_dovix({dir.file("f.grb"), "-netcdf", "-o", dir.file("f.nc")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  int nc = 0;
+  ASSERT_EQ(nc_open(dir.file("f.nc").c_str(), NC_NOWRITE, &nc), NC_NOERR);
+  // The grid dimensions (the last two) and the grid_mapping of each variable.
+  auto grid_of = [&](const char* name) {
+    int var = 0, dims = 0;
+    EXPECT_EQ(nc_inq_varid(nc, name, &var), NC_NOERR) << name;
+    nc_inq_varndims(nc, var, &dims);
+    std::vector<int> ids(static_cast<std::size_t>(std::max(dims, 2)));
+    nc_inq_vardimid(nc, var, ids.data());
+    char mapping[NC_MAX_NAME + 1] = {};
+    EXPECT_EQ(nc_get_att_text(nc, var, "grid_mapping", mapping), NC_NOERR) << name;
+    return std::tuple{ids[ids.size() - 2], ids.back(), std::string(mapping)};
+  };
+  const auto shared = grid_of("t");
+  EXPECT_EQ(std::get<2>(shared), "crs");
+  EXPECT_EQ(grid_of("pres"), shared);
+  EXPECT_EQ(grid_of("r"), shared);
+  const auto own = grid_of("u");
+  EXPECT_NE(std::get<0>(own), std::get<0>(shared));
+  EXPECT_NE(std::get<1>(own), std::get<1>(shared));
+  EXPECT_EQ(std::get<2>(own), "crs_1");
+  nc_close(nc);
+  for (const auto& [name, record] :
+       {std::pair{"t", "1"}, std::pair{"pres", "2"}, std::pair{"r", "3"}, std::pair{"u", "4"}}) {
     ASSERT_EQ(run_dovix({dir.file("f.grb"), "-d", record, "-ieee", "-nh", "-o", dir.file("v.ieee")})
                   .status,
               0);
