@@ -12,6 +12,7 @@
 
 #include "support/grib_builder.h"
 #include "support/run_program.h"
+#include "support/shared_data.h"
 
 #ifdef DOVIX_HAVE_NETCDF
 #include <netcdf.h>
@@ -200,6 +201,51 @@ TEST(NetcdfOutput, VerticalCoordinatesDoNotSplitAGrid) {
                   .status,
               0);
     EXPECT_EQ(read_variable(dir.file("f.nc"), name), ieee_values(dir.file("v.ieee"))) << name;
+  }
+}
+
+// A global 10-degree grid from Lo1 0 whose Lo2 is coded -10: by the GRIB rule its columns
+// run eastwards, 0 to 350, and xarray finds the nearest column of 352 (the last, value 71
+// in row 1) in the monotonic coordinate (it refuses a coordinate that is not monotonic).
+TEST(NetcdfOutput, LongitudesRunAlongTheScanWhereLo2IsCodedATurnAway) {
+  TempDir dir;
+  if (run_shell("/usr/bin/python3 -c 'import xarray, netCDF4'").status != 0) {
+    DOVIX_PEER_MISSING("xarray and netCDF4 of /usr/bin/python3 are missing");
+  }
+  struct Case {
+    const char* name;
+    int lon1, lon2, scan;
+    const char* lon_seen;  // the column nearest 352 (-352 westwards), and its value
+  };
+  const Case cases[] = {
+      {"eastwards", 0, -10000, 0, "350.0 71.0"},
+      // Westwards from Lo1 0 by 10 with Lo2 coded 10: 0, -10, ..., -350; -352 is nearest
+      // the last column.
+      {"westwards", 0, 10000, 0x80, "-350.0 71.0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GribRecord r = field(11, 500, 0, 1);
+    r.gds = latlon_gds(36, 3, 10000, c.lon1, -10000, c.lon2, 10000, 10000, c.scan);
+    std::vector<std::uint64_t> v;
+    for (std::uint64_t i = 0; i < 108; ++i) v.push_back(i);
+    r.bds = make_bds(v, BdsFields{});
+    write_file(dir.file("f.grb"), r.bytes());
+    const ProgramResult run = run_dovix({dir.file("f.grb"), "-netcdf", "-o", dir.file("f.nc")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const ProgramResult peer = run_shell(
+        "/usr/bin/python3 -c '\n"
+        "import sys, numpy, xarray\n"
+        "ds = xarray.open_dataset(sys.argv[1])\n"
+        "step = numpy.diff(ds.longitude.values)\n"
+        "assert (step == step[0]).all(), ds.longitude.values\n"
+        "p = ds.t.sel(latitude=0, longitude=float(sys.argv[2]), method=\"nearest\")\n"
+        "print(float(p.longitude), float(p))\n"
+        "' f.nc " +
+            std::string(c.scan ? "-352" : "352"),
+        dir.path());
+    EXPECT_EQ(peer.status, 0) << peer.err;
+    EXPECT_EQ(peer.out, std::string(c.lon_seen) + "\n");
   }
 }
 
