@@ -86,8 +86,8 @@ Octets polar(int nx, int ny, int lat1, int lon1, int lov, int d, bool south, int
 }
 
 Octets lambert(int nx, int ny, int lat1, int lon1, int lov, int d, int latin1, int latin2,
-               int flags = 0x08) {
-  Octets g = gds_of(3, 42, nx, ny, lat1, lon1, flags, 0x40);
+               int flags = 0x08, int scan = 0x40) {
+  Octets g = gds_of(3, 42, nx, ny, lat1, lon1, flags, scan);
   put_signed24(g, 18, lov);
   put_u24(g, 21, static_cast<unsigned>(d));
   put_u24(g, 24, static_cast<unsigned>(d));
@@ -253,6 +253,19 @@ TEST(GridGeometry, WorkedExamplesGiveTheirPoints) {
        93 * 65,
        printed,
        {{0, 12.190, 226.541}, {1, 12.388, 227.243}, {-1, 57.300, 310.686}}},
+      // Scanning mode 0 (bit 0x40 clear: rows in the -y direction): the first point is
+      // La1/Lo1 and each row one Dy south of the one before on the plane, as grid 211 from
+      // its north-west corner. PROJ: +proj=lcc +lat_1=25 +lat_2=25 +lat_0=25 +lon_0=-95
+      // +R=6367470, (x1, y1) of La1/Lo1, then (x1 + Dx, y1), (x1, y1 - Dy) and the last
+      // point (x1 + 92 Dx, y1 - 64 Dy). (ecCodes 2.28 and cdo run such rows northwards.)
+      {"Lambert, rows from La1 southwards",
+       lambert(93, 65, 54557, -152872, -95000, 81271, 25000, 25000, 0x08, 0x00),
+       93 * 65,
+       1e-8,
+       {{0, 54.557, 207.128},
+        {1, 54.813846065, 208.114383857},
+        {93, 53.984544351, 207.571950256},
+        {-1, 14.325654479, 294.947974575}}},
       {"Lambert secant (JMA)",
        lambert(325, 257, 10763, 107150, 140000, 20000, 60000, 30000, 0x88),
        325 * 257,
