@@ -6,8 +6,11 @@ Reference coordinates are ecCodes' latitudes and longitudes (within 1e-5 degree,
 in the range ecCodes reports them; at a geographic pole only the latitude), except where
 ecCodes 2.28 is wrong: rotated Gaussian grids, which it leaves in the rotated frame (the
 reference is their unrotation, done here), south polar stereographic grids, which it takes
-for north ones, and Mercator grids with Di other than Dj, whose latitudes it steps by Di
-(for both the reference is PROJ's cs2cs on the sphere of 6367.47 km). Values must equal
+for north ones, Mercator grids with Di other than Dj, whose latitudes it steps by Di, and
+projections scanned other than with mode 0x40, whose rows it runs as if they went from La1
+in the +y direction (cdo does the same): with jScansPositively 0 the rows run from La1
+southwards on the plane, as WMO's scanning mode flag says (for these the reference is PROJ's
+cs2cs on the sphere of 6367.47 km, or the oblate Earth where the GDS says so). Values must equal
 ecCodes' rounded to single, missing points the same.
 
 -at: at a few places per record (a grid point, random places near the grid, the midpoint of
@@ -57,9 +60,21 @@ def projected_reference(h, proj):
     nx, ny = g("Nx") if proj != "merc" else g("Ni"), g("Ny") if proj != "merc" else g("Nj")
     lat1 = g("latitudeOfFirstGridPointInDegrees")
     lon1 = g("longitudeOfFirstGridPointInDegrees")
+    earth = PROJ_EARTH
+    if g("earthIsOblate"):
+        earth = "+a=6378160 +b=6356775"
     if proj == "merc":
         dx, dy = g("DiInMetres"), g("DjInMetres")
-        definition = "+proj=merc +lat_ts=%.9f +lon_0=0 %s" % (g("LaDInDegrees"), PROJ_EARTH)
+        definition = "+proj=merc +lat_ts=%.9f +lon_0=0 %s" % (g("LaDInDegrees"), earth)
+    elif proj == "lcc":
+        dx, dy = g("DxInMetres"), g("DyInMetres")
+        definition = "+proj=lcc +lat_1=%.9f +lat_2=%.9f +lat_0=%.9f +lon_0=%.9f %s" % (
+            g("Latin1InDegrees"), g("Latin2InDegrees"), g("Latin1InDegrees"), g("LoVInDegrees"),
+            earth)
+    elif proj == "stere_north":
+        dx, dy = g("DxInMetres"), g("DyInMetres")
+        definition = "+proj=stere +lat_0=90 +lat_ts=60 +lon_0=%.9f %s" % (
+            g("orientationOfTheGridInDegrees"), PROJ_EARTH)
     else:
         dx, dy = g("DxInMetres"), g("DyInMetres")
         definition = "+proj=stere +lat_0=-90 +lat_ts=-60 +lon_0=%.9f %s" % (
@@ -67,7 +82,7 @@ def projected_reference(h, proj):
     sx = -1 if g("iScansNegatively") else 1
     sy = 1 if g("jScansPositively") else -1
     column_major = g("jPointsAreConsecutive")
-    geographic = "+proj=longlat " + PROJ_EARTH
+    geographic = "+proj=longlat " + earth
     x1, y1 = cs2cs(geographic, definition, [(lon1, lat1)])[0]
     points = []
     for n in range(nx * ny):
@@ -104,6 +119,11 @@ def reference(h):
         return lat, lon, "unrotation", False
     if grid == "polar_stereographic" and ec.codes_get(h, "projectionCentreFlag") & 128:
         lat, lon = projected_reference(h, "stere")
+        return lat, lon, "PROJ", False
+    if grid in ("lambert", "polar_stereographic", "mercator") and ec.codes_get(
+            h, "scanningMode") != 64:
+        proj = {"lambert": "lcc", "polar_stereographic": "stere_north", "mercator": "merc"}[grid]
+        lat, lon = projected_reference(h, proj)
         return lat, lon, "PROJ", False
     if grid == "mercator":
         if ec.codes_get(h, "DiInMetres") != ec.codes_get(h, "DjInMetres"):

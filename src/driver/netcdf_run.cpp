@@ -23,6 +23,7 @@
 #include "driver/search_report.h"
 #include "driver/selection/record_source.h"
 #include "driver/temporary_file.h"
+#include "geometry/grid_geometry.h"
 #include "grib/record_read/input_reader.h"
 #include "grib/record_read/record_loader.h"
 #include "grib/record_read/record_sections.h"
@@ -110,10 +111,7 @@ Plan scan_records(const RunOptions& options, InputReader& reader, std::FILE* lis
     if (grid.nxny > max_grid_points) {
       fail(Failure::grid_too_large, number, static_cast<long long>(grid.nxny));
     }
-    const std::string gds = sections.gds
-                                ? std::string(reinterpret_cast<const char*>(sections.gds),
-                                              static_cast<std::size_t>(sections.gds_length))
-                                : std::string();
+    const std::string gds = grid_point_octets(sections.gds, sections.gds_length);
     auto found = grid_of_gds.find(gds);
     if (found == grid_of_gds.end()) {
       GridPlan grid_plan;

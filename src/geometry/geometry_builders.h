@@ -26,6 +26,13 @@ GeometryOutcome gaussian_geometry(const unsigned char* gds, std::int64_t gds_len
 GeometryOutcome projected_geometry(const unsigned char* gds, std::int64_t values);
 
 GeometryOutcome bad_grid(std::string what);
+
+// A row of a latitude/longitude grid placed by its step (La1 + j Dj, by repeated addition)
+// beyond a pole, past the rounding of that addition: a Dj too large for the rows.
+inline bool past_the_pole(double latitude) {
+  return latitude > 90.0 + 1e-9 || latitude < -90.0 - 1e-9;
+}
+inline const char* const rows_past_the_pole = "the rows run past the pole";
 GeometryOutcome no_coordinates(std::string what);
 
 // Quasi-regular grids (nx 65535): the PL list gives the points of each row.

@@ -5,6 +5,7 @@
 #include "decode/numbers/ibm2flt.h"
 #include "geometry/geometry_builders.h"
 #include "grib/fields/gds_fields.h"
+#include "grib/fields/pl_list.h"
 
 // The grid types with coordinates: 0 and 10 (latitude/longitude, plain and rotated, also
 // quasi-regular), 4 and 14 (Gaussian, plain and rotated, also quasi-regular), 5 (polar
@@ -140,6 +141,23 @@ GeometryOutcome grid_geometry(const unsigned char* gds, std::int64_t gds_length,
     default:
       return projected_geometry(gds, values);
   }
+}
+
+std::string grid_point_octets(const unsigned char* gds, std::int64_t gds_length) {
+  if (gds == nullptr) return {};
+  const auto octets = [&](std::int64_t from, std::int64_t to) {
+    to = std::min(to, gds_length);
+    return from < to ? std::string(reinterpret_cast<const char*>(gds + from),
+                                   static_cast<std::size_t>(to - from))
+                     : std::string();
+  };
+  if (gds_length < 6) return octets(0, gds_length);
+  std::string key = octets(5, octets_needed(gds_grid_type(gds)));
+  if (gds_nx(gds) == gds_varies || gds_ny(gds) == gds_varies) {
+    const PlList pl = gds_pl_list(gds, gds_length);
+    key += octets(pl.offset, pl.offset + 2 * pl.rows);
+  }
+  return key;
 }
 
 void point_coordinates(const GridGeometry& g, std::int64_t first, std::int64_t count, double* lat,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "geometry/grid_layout.h"
 
@@ -40,6 +41,13 @@ namespace dovix {
 // whose rows hold other than `values` points, rows running past a pole.
 GeometryOutcome grid_geometry(const unsigned char* gds, std::int64_t gds_length,
                               std::int64_t values);
+
+// The GDS octets that place the points: octet 6 to the last octet the grid type reads
+// (32, 42 rotated, ...), and the PL list of a quasi-regular grid as far as the GDS holds it;
+// not the GDS length, NV and octet 5, nor the vertical coordinates (PV list), which place
+// no point. Two GDSs with the same octets give the same geometry for the same `values`:
+// the key of a grid shared between records.
+std::string grid_point_octets(const unsigned char* gds, std::int64_t gds_length);
 
 // The coordinates of points [first, first + count) into lat[0 .. count) and
 // lon[0 .. count). Requires first + count <= geometry.points. Thread-safe (reads only).

@@ -91,6 +91,7 @@ GeometryOutcome quasi_regular_latlon(const unsigned char* gds, std::int64_t gds_
   double latitude = la1 / 1000.0;
   std::int64_t start = 0;
   for (const std::int64_t p : pl.points) {
+    if (past_the_pole(latitude)) return bad_grid(rows_past_the_pole);
     GeometryRow row;
     row.start = start;
     row.count = p;
@@ -152,7 +153,7 @@ GeometryOutcome quasi_regular_gaussian(const unsigned char* gds, std::int64_t gd
   const std::int64_t k0 = gaussian_index(n, la1 / 1000.0);
   if (k0 < 0) return bad_grid("La1 is no Gaussian latitude of N " + std::to_string(n));
   const std::int64_t last = j_positive ? k0 - (nj - 1) : k0 + (nj - 1);
-  if (last < 0 || last >= circles) return bad_grid("the rows run past the pole");
+  if (last < 0 || last >= circles) return bad_grid(rows_past_the_pole);
   gaussian_latitude_run(n, k0, nj, j_positive, latitudes.data());
   std::int64_t start = 0;
   for (std::int64_t j = 0; j < nj; ++j) {

@@ -108,6 +108,7 @@ GeometryOutcome latlon_geometry(const unsigned char* gds, std::int64_t gds_lengt
     if (!j_positive) step = -step;
     double at = la1 / 1000.0;
     for (std::int64_t r = 0; r + 1 < g.nj; ++r) {
+      if (past_the_pole(at)) return bad_grid(rows_past_the_pole);
       g.row_latitudes[static_cast<std::size_t>(r)] = at;
       at += step;
     }
@@ -130,7 +131,7 @@ GeometryOutcome gaussian_geometry(const unsigned char* gds, std::int64_t gds_len
   const bool j_positive = (gds_scanning_mode(gds) & scan_j_positive) != 0;
   const std::int64_t last = j_positive ? k0 - (g.nj - 1) : k0 + (g.nj - 1);
   if (last < 0 || last >= 2 * static_cast<std::int64_t>(n)) {
-    return bad_grid("the rows run past the pole");
+    return bad_grid(rows_past_the_pole);
   }
   g.row_latitudes.resize(static_cast<std::size_t>(g.nj));
   gaussian_latitude_run(n, k0, g.nj, j_positive, g.row_latitudes.data());

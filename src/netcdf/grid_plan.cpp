@@ -8,6 +8,7 @@ namespace dovix {
 namespace {
 
 const std::string space_view_text = "a space view";
+constexpr int scan_i_negative = 0x80;  // GDS octet 28: the points of a row run westwards
 
 const char* grid_type_name(int type, bool quasi_regular) {
   switch (type) {
@@ -100,8 +101,27 @@ bool add_projection(const unsigned char* gds, const GridGeometry& g, GridPlan& p
   return true;
 }
 
+// Column longitudes as a coordinate, monotonic along the scan. The geometry gives the last
+// column as Lo2 is coded (as ecCodes prints it), which may lie a turn away from the others
+// (Lo1 0, Lo2 -0.5 on a global 0.5-degree grid); by the GRIB rule it is the next column
+// along the scan (eastwards, or westwards with iScansNegatively), Lo2 modulo 360.
+std::vector<double> monotonic_columns(std::vector<double> lon, bool westwards) {
+  const std::size_t n = lon.size();
+  if (n < 2) return lon;
+  const double before = lon[n - 2];
+  double& last = lon[n - 1];
+  if (westwards) {
+    while (last >= before) last -= 360.0;
+    while (last < before - 360.0) last += 360.0;
+  } else {
+    while (last <= before) last += 360.0;
+    while (last > before + 360.0) last -= 360.0;
+  }
+  return lon;
+}
+
 // A rotated grid's frame as CF names it: by its north pole, opposite the GDS's south pole.
-void add_rotation(const GridGeometry& g, GridPlan& plan) {
+void add_rotation(const GridGeometry& g, bool westwards, GridPlan& plan) {
   double north_longitude = g.rotation.pole_longitude + 180.0;
   if (north_longitude > 180.0) north_longitude -= 360.0;
   plan.mapping.push_back({"grid_mapping_name", "rotated_latitude_longitude", {}});
@@ -110,7 +130,7 @@ void add_rotation(const GridGeometry& g, GridPlan& plan) {
   plan.x_standard_name = "grid_longitude";
   plan.y_standard_name = "grid_latitude";
   plan.xy_units = "degrees";
-  plan.x = g.column_longitudes;
+  plan.x = monotonic_columns(g.column_longitudes, westwards);
   plan.y = g.row_latitudes;
 }
 
@@ -142,15 +162,16 @@ bool plan_grid(const RecordSections& sections, std::int64_t values, GridPlan& pl
   }
   plan.ny = g.nj;
   plan.nx = g.ni;
+  const bool westwards = (gds_scanning_mode(gds) & scan_i_negative) != 0;
   if (g.layout == GeometryLayout::separable && !g.rotated) {
     plan.shape = GridShape::rows;
     plan.latitudes = g.row_latitudes;
-    plan.longitudes = g.column_longitudes;
+    plan.longitudes = monotonic_columns(g.column_longitudes, westwards);
     return true;
   }
   plan.shape = GridShape::projected;
   if (g.layout == GeometryLayout::separable) {
-    add_rotation(g, plan);
+    add_rotation(g, westwards, plan);
   } else if (!add_projection(gds, g, plan)) {
     refusal = {false, space_view_text};
     return false;

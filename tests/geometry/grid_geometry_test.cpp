@@ -60,6 +60,10 @@ Octets with_pl(Octets g, const std::vector<unsigned>& pl, int at = 33) {
   return g;
 }
 
+int get_u16_of(const Octets& g, int octet) {
+  return g[static_cast<std::size_t>(octet - 1)] << 8 | g[static_cast<std::size_t>(octet)];
+}
+
 Octets rotated(Octets g, int pole_lat, int pole_lon, double angle = 0) {
   put_u8(g, 6, g[5] == 0 ? 10 : 14);
   g.resize(std::max<std::size_t>(g.size(), 42));
@@ -82,8 +86,8 @@ Octets polar(int nx, int ny, int lat1, int lon1, int lov, int d, bool south, int
 }
 
 Octets lambert(int nx, int ny, int lat1, int lon1, int lov, int d, int latin1, int latin2,
-               int flags = 0x08) {
-  Octets g = gds_of(3, 42, nx, ny, lat1, lon1, flags, 0x40);
+               int flags = 0x08, int scan = 0x40) {
+  Octets g = gds_of(3, 42, nx, ny, lat1, lon1, flags, scan);
   put_signed24(g, 18, lov);
   put_u24(g, 21, static_cast<unsigned>(d));
   put_u24(g, 24, static_cast<unsigned>(d));
@@ -249,6 +253,19 @@ TEST(GridGeometry, WorkedExamplesGiveTheirPoints) {
        93 * 65,
        printed,
        {{0, 12.190, 226.541}, {1, 12.388, 227.243}, {-1, 57.300, 310.686}}},
+      // Scanning mode 0 (bit 0x40 clear: rows in the -y direction): the first point is
+      // La1/Lo1 and each row one Dy south of the one before on the plane, as grid 211 from
+      // its north-west corner. PROJ: +proj=lcc +lat_1=25 +lat_2=25 +lat_0=25 +lon_0=-95
+      // +R=6367470, (x1, y1) of La1/Lo1, then (x1 + Dx, y1), (x1, y1 - Dy) and the last
+      // point (x1 + 92 Dx, y1 - 64 Dy). (ecCodes 2.28 and cdo run such rows northwards.)
+      {"Lambert, rows from La1 southwards",
+       lambert(93, 65, 54557, -152872, -95000, 81271, 25000, 25000, 0x08, 0x00),
+       93 * 65,
+       1e-8,
+       {{0, 54.557, 207.128},
+        {1, 54.813846065, 208.114383857},
+        {93, 53.984544351, 207.571950256},
+        {-1, 14.325654479, 294.947974575}}},
       {"Lambert secant (JMA)",
        lambert(325, 257, 10763, 107150, 140000, 20000, 60000, 30000, 0x88),
        325 * 257,
@@ -448,6 +465,12 @@ TEST(GridGeometry, RefusedAndBadGridsSayWhy) {
        "the Gaussian N is 0"},
       {"La1 no Gaussian latitude", gaussian(4, 4, 48, 88000, 0, 80000, 3000), 16,
        GeometryFault::bad_grid, "La1 is no Gaussian latitude of N 48"},
+      // Dj steps the rows from 10N to 50S and 110S, the last forced to La2 (90S).
+      {"rows past the pole", latlon(3, 4, 10000, 0, -90000, 2000, 1000, 60000, 0), 12,
+       GeometryFault::bad_grid, "the rows run past the pole"},
+      {"quasi-regular rows past the pole",
+       with_pl(latlon(0, 0, 10000, 0, -90000, 2000, 65535, 60000, 0), {1, 2, 3, 2}), 8,
+       GeometryFault::bad_grid, "the rows run past the pole"},
       {"Gaussian rows past the pole", gaussian(4, 4, 48, 88572, 0, 80000, 3000, 0x40), 16,
        GeometryFault::bad_grid, "the rows run past the pole"},
       {"Dx 0", polar(4, 4, 60000, 0, 0, 0, false), 16, GeometryFault::bad_grid, "Dx or Dy is 0"},
@@ -489,6 +512,50 @@ TEST(GridGeometry, RefusedAndBadGridsSayWhy) {
   Octets minus_zero = rotated(ll, -40000, 10000);
   minus_zero[38] = 0x80;
   EXPECT_EQ(geometry_of(minus_zero, 16).fault, GeometryFault::none);
+}
+
+// `g` with `nv` vertical coordinates (of value `v`) put before its PL list or at its end.
+Octets with_pv(Octets g, int nv, double v) {
+  const bool quasi = get_u16_of(g, 7) == 65535;
+  const std::size_t fixed = g[5] == 10 || g[5] == 14 ? 42 : 32;
+  const Octets pl(g.begin() + static_cast<long>(std::min(fixed, g.size())), g.end());
+  g.resize(fixed);
+  for (int k = 0; k < nv; ++k) {
+    const auto ibm = ibm_octets(v + k);
+    g.insert(g.end(), ibm.begin(), ibm.end());
+  }
+  if (quasi) g.insert(g.end(), pl.begin(), pl.end());
+  put_u8(g, 4, static_cast<unsigned>(nv));
+  put_u8(g, 5, static_cast<unsigned>(fixed + 1));
+  put_u24(g, 1, static_cast<unsigned>(g.size()));
+  return g;
+}
+
+TEST(GridPointOctets, TheVerticalCoordinatesAloneAreLeftOut) {
+  const auto key = [](const Octets& g) {
+    return grid_point_octets(g.data(), static_cast<std::int64_t>(g.size()));
+  };
+  const Octets rot = rotated(latlon(4, 3, 0, 0, 2000, 3000, 1000, 1000, 0x40), -40000, 10000);
+  const Octets reduced = with_pl(gaussian(0, 0, 2, 59444, 0, -59444, 330000), {8, 12, 12, 8});
+  const Octets other_rows = with_pl(gaussian(0, 0, 2, 59444, 0, -59444, 330000), {8, 12, 8, 12});
+  const Octets other_pole = rotated(latlon(4, 3, 0, 0, 2000, 3000, 1000, 1000, 0x40), -30000, 0);
+  EXPECT_EQ(key(with_pv(rot, 4, 1.0)), key(rot));
+  EXPECT_EQ(key(with_pv(rot, 4, 1.0)), key(with_pv(rot, 2, 7.0)));
+  EXPECT_EQ(key(with_pv(reduced, 3, 1.0)), key(reduced));
+  // What places points still tells grids apart: the PL list after the coordinates, the pole.
+  EXPECT_NE(key(with_pv(reduced, 3, 1.0)), key(with_pv(other_rows, 3, 1.0)));
+  EXPECT_NE(key(with_pv(rot, 4, 1.0)), key(with_pv(other_pole, 4, 1.0)));
+  // The geometry agrees: the same points with and without the coordinates.
+  for (const Octets& g : {rot, reduced}) {
+    const std::int64_t values = g[5] == 10 ? 12 : 40;
+    const GeometryOutcome plain = geometry_of(g, values);
+    const GeometryOutcome with = geometry_of(with_pv(g, 5, 1.0), values);
+    ASSERT_EQ(with.fault, GeometryFault::none) << with.what;
+    std::vector<double> a(static_cast<std::size_t>(2 * values)), b(a.size());
+    point_coordinates(plain.geometry, 0, values, a.data(), a.data() + values);
+    point_coordinates(with.geometry, 0, values, b.data(), b.data() + values);
+    EXPECT_EQ(a, b);
+  }
 }
 
 TEST(NearestPoint, GreatCircleNearestWithTiesToTheLowestIndex) {

@@ -278,6 +278,10 @@ def grid_problems(ds, v, r):
     # 1D latitude and longitude of their own dimensions span the rows and columns.
     rows = lat.dimensions == (lat.name,) and lon.dimensions == (lon.name,)
     lat, lon = np.asarray(lat[:], dtype=np.float64), np.asarray(lon[:], dtype=np.float64)
+    # CF coordinates are monotonic (xarray's nearest selection needs it).
+    step = np.diff(lon) if rows else np.array([])
+    if step.size and not ((step > 0).all() or (step < 0).all()):
+        return [f"{v.name}: longitude not monotonic: {lon[:2]} ... {lon[-2:]}"]
     if rows:
         lat, lon = np.meshgrid(lat, lon, indexing="ij")
     lat, lon = lat.ravel(), lon.ravel()

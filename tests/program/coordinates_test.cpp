@@ -91,6 +91,11 @@ TEST(CsvDump, AGridWithoutCoordinatesEndsTheRunAndKeepsWhatWasWritten) {
   no_gds.bds = make_bds({1, 2, 3, 4, 5, 6}, {.bits_per_value = 8});
   GribRecord beyond_pole = small_grid();
   put_signed24(*beyond_pole.gds, 11, 95000);
+  // Rows from 10N by Dj 60: 50S, then 110S (the last says 90S).
+  GribRecord past_pole = bad_dx;
+  past_pole.gds = latlon_gds(3, 2, 10000, 0, -90000, 2000, 1000, 60000);
+  put_u16(*past_pole.gds, 9, 4);
+  past_pole.bds = make_bds(std::vector<std::uint64_t>(12, 1), {.bits_per_value = 8});
   GribRecord no_n = small_grid();
   no_n.gds = gaussian_gds(3, 2, 0);
   GribRecord secant = bad_dx;
@@ -115,6 +120,8 @@ TEST(CsvDump, AGridWithoutCoordinatesEndsTheRunAndKeepsWhatWasWritten) {
       {"no GDS", no_gds, "record 2: no coordinates for a record without a GDS\n"},
       {"Dx 0", bad_dx, "record 2: bad grid description: Dx or Dy is 0\n"},
       {"La1 beyond 90", beyond_pole, "record 2: bad grid description: La1 is beyond 90 degrees\n"},
+      {"rows past a pole", past_pole,
+       "record 2: bad grid description: the rows run past the pole\n"},
       {"Gaussian N 0", no_n, "record 2: bad grid description: the Gaussian N is 0\n"},
       {"Latin1 = -Latin2", secant, "record 2: bad grid description: Latin1 = -Latin2\n"},
       {"PL list past the values", long_rows,

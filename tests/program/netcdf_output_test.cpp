@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "support/grib_builder.h"
 #include "support/run_program.h"
+#include "support/shared_data.h"
 
 #ifdef DOVIX_HAVE_NETCDF
 #include <netcdf.h>
@@ -141,6 +143,113 @@ TEST(NetcdfOutput, RecordsOfOneCellGoToVariablesOfTheirOwn) {
   }
 }
 
+// The GDS of `record` made rotated (type 10, the south pole at (`pole_lat`, 10E)), followed
+// by `pv` vertical coordinates, as a model-level record carries them after octet 42.
+void rotate_with_pv(GribRecord& record, int pole_lat, const std::vector<double>& pv) {
+  Octets& g = *record.gds;
+  put_u8(g, 6, 10);
+  g.resize(42);
+  put_signed24(g, 33, pole_lat);
+  put_signed24(g, 36, 10000);
+  put_u8(g, 4, static_cast<unsigned>(pv.size()));
+  put_u8(g, 5, pv.empty() ? 255 : 43);
+  for (const double v : pv) {
+    const auto ibm = ibm_octets(v);
+    g.insert(g.end(), ibm.begin(), ibm.end());
+  }
+}
+
+// Records of one grid whose GDSs differ in their vertical coordinates alone share the
+// grid's dimensions, coordinates and crs; a grid of another pole has its own.
+TEST(NetcdfOutput, VerticalCoordinatesDoNotSplitAGrid) {
+  TempDir dir;
+  GribRecord t = field(11, 500, 0, 1);
+  rotate_with_pv(t, -40000, {0.0, 2000.0, 0.5, 1.0});
+  GribRecord pres = field(1, 500, 0, 2);
+  rotate_with_pv(pres, -40000, {});
+  GribRecord r = field(52, 500, 0, 3);
+  rotate_with_pv(r, -40000, {1.0, 0.25});
+  GribRecord other = field(33, 500, 0, 4);
+  rotate_with_pv(other, -30000, {1.0, 0.25});
+  write_file(dir.file("f.grb"), concat({t.bytes(), pres.bytes(), r.bytes(), other.bytes()}));
+  const ProgramResult run = run_dovix({dir.file("f.grb"), "-netcdf", "-o", dir.file("f.nc")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  int nc = 0;
+  ASSERT_EQ(nc_open(dir.file("f.nc").c_str(), NC_NOWRITE, &nc), NC_NOERR);
+  // The grid dimensions (the last two) and the grid_mapping of each variable.
+  auto grid_of = [&](const char* name) {
+    int var = 0, dims = 0;
+    EXPECT_EQ(nc_inq_varid(nc, name, &var), NC_NOERR) << name;
+    nc_inq_varndims(nc, var, &dims);
+    std::vector<int> ids(static_cast<std::size_t>(std::max(dims, 2)));
+    nc_inq_vardimid(nc, var, ids.data());
+    char mapping[NC_MAX_NAME + 1] = {};
+    EXPECT_EQ(nc_get_att_text(nc, var, "grid_mapping", mapping), NC_NOERR) << name;
+    return std::tuple{ids[ids.size() - 2], ids.back(), std::string(mapping)};
+  };
+  const auto shared = grid_of("t");
+  EXPECT_EQ(std::get<2>(shared), "crs");
+  EXPECT_EQ(grid_of("pres"), shared);
+  EXPECT_EQ(grid_of("r"), shared);
+  const auto own = grid_of("u");
+  EXPECT_NE(std::get<0>(own), std::get<0>(shared));
+  EXPECT_NE(std::get<1>(own), std::get<1>(shared));
+  EXPECT_EQ(std::get<2>(own), "crs_1");
+  nc_close(nc);
+  for (const auto& [name, record] :
+       {std::pair{"t", "1"}, std::pair{"pres", "2"}, std::pair{"r", "3"}, std::pair{"u", "4"}}) {
+    ASSERT_EQ(run_dovix({dir.file("f.grb"), "-d", record, "-ieee", "-nh", "-o", dir.file("v.ieee")})
+                  .status,
+              0);
+    EXPECT_EQ(read_variable(dir.file("f.nc"), name), ieee_values(dir.file("v.ieee"))) << name;
+  }
+}
+
+// A global 10-degree grid from Lo1 0 whose Lo2 is coded -10: by the GRIB rule its columns
+// run eastwards, 0 to 350, and xarray finds the nearest column of 352 (the last, value 71
+// in row 1) in the monotonic coordinate (it refuses a coordinate that is not monotonic).
+TEST(NetcdfOutput, LongitudesRunAlongTheScanWhereLo2IsCodedATurnAway) {
+  TempDir dir;
+  if (run_shell("/usr/bin/python3 -c 'import xarray, netCDF4'").status != 0) {
+    DOVIX_PEER_MISSING("xarray and netCDF4 of /usr/bin/python3 are missing");
+  }
+  struct Case {
+    const char* name;
+    int lon1, lon2, scan;
+    const char* lon_seen;  // the column nearest 352 (-352 westwards), and its value
+  };
+  const Case cases[] = {
+      {"eastwards", 0, -10000, 0, "350.0 71.0"},
+      // Westwards from Lo1 0 by 10 with Lo2 coded 10: 0, -10, ..., -350; -352 is nearest
+      // the last column.
+      {"westwards", 0, 10000, 0x80, "-350.0 71.0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GribRecord r = field(11, 500, 0, 1);
+    r.gds = latlon_gds(36, 3, 10000, c.lon1, -10000, c.lon2, 10000, 10000, c.scan);
+    std::vector<std::uint64_t> v;
+    for (std::uint64_t i = 0; i < 108; ++i) v.push_back(i);
+    r.bds = make_bds(v, BdsFields{});
+    write_file(dir.file("f.grb"), r.bytes());
+    const ProgramResult run = run_dovix({dir.file("f.grb"), "-netcdf", "-o", dir.file("f.nc")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const ProgramResult peer = run_shell(
+        "/usr/bin/python3 -c '\n"
+        "import sys, numpy, xarray\n"
+        "ds = xarray.open_dataset(sys.argv[1])\n"
+        "step = numpy.diff(ds.longitude.values)\n"
+        "assert (step == step[0]).all(), ds.longitude.values\n"
+        "p = ds.t.sel(latitude=0, longitude=float(sys.argv[2]), method=\"nearest\")\n"
+        "print(float(p.longitude), float(p))\n"
+        "' f.nc " +
+            std::string(c.scan ? "-352" : "352"),
+        dir.path());
+    EXPECT_EQ(peer.status, 0) << peer.err;
+    EXPECT_EQ(peer.out, std::string(c.lon_seen) + "\n");
+  }
+}
+
 // A GRIB edition 2 message between the records: the file of the GRIB1 records is whole and
 // stays, and the run ends as every other one, with the line about the message and status 8.
 TEST(NetcdfOutput, Edition2MessagesAreReportedAfterTheFile) {
@@ -233,6 +342,13 @@ TEST(NetcdfOutput, FailuresLeaveNoFile) {
              concat({field(11, 500, 0, 1).bytes(), field(11, 500, 0, 2).bytes()}));
   write_file(dir.file("refused.grb"), concat({field(11, 850, 0, 1).bytes(), refused.bytes()}));
   write_file(dir.file("sh.grb"), harmonics.bytes());
+  // 2 x 6 points, rows from 60N by Dj 65: 5S, 70S, 135S, ..., the last said to be 90S.
+  GribRecord past_pole = field(11, 500, 0, 1);
+  put_u16(*past_pole.gds, 7, 2);
+  put_u16(*past_pole.gds, 9, 6);
+  put_signed24(*past_pole.gds, 18, -90000);
+  put_u16(*past_pole.gds, 26, 65000);
+  write_file(dir.file("pole.grb"), past_pole.bytes());
   write_file(grib, field(11, 500, 0, 1).bytes());
   write_file(dir.file("not_a_folder"), {});
   write_file(dir.file("text"), Octets(200, 'x'));
@@ -253,6 +369,9 @@ TEST(NetcdfOutput, FailuresLeaveNoFile) {
       {"a grid without coordinates",
        {dir.file("sh.grb"), "-netcdf", "-o", dir.file("o.nc")},
        "record 1: no coordinates for"},
+      {"rows past a pole",
+       {dir.file("pole.grb"), "-netcdf", "-o", dir.file("o.nc")},
+       "record 1: bad grid description: the rows run past the pole"},
       {"-append",
        {grib, "-netcdf", "-append", "-o", dir.file("o.nc")},
        "-append cannot add to a netCDF file"},
