@@ -27,10 +27,13 @@ GeometryOutcome projected_geometry(const unsigned char* gds, std::int64_t values
 
 GeometryOutcome bad_grid(std::string what);
 
-// A row of a latitude/longitude grid placed by its step (La1 + j Dj, by repeated addition)
-// beyond a pole, past the rounding of that addition: a Dj too large for the rows.
-inline bool past_the_pole(double latitude) {
-  return latitude > 90.0 + 1e-9 || latitude < -90.0 - 1e-9;
+// Row `row` of a latitude/longitude grid placed by its step (La1 + j Dj, by repeated
+// addition) beyond a pole: a Dj too large for the rows. A Dj coded in millidegrees may be
+// off by half a millidegree, and row j by j times that (1281 rows of 0.140625 degrees
+// coded 0.141 reach 90.34 degrees): only a row past that rounding is past the pole.
+inline bool past_the_pole(double latitude, std::int64_t row) {
+  const double rounding = 1e-9 + 0.0005 * static_cast<double>(row);
+  return latitude > 90.0 + rounding || latitude < -90.0 - rounding;
 }
 inline const char* const rows_past_the_pole = "the rows run past the pole";
 GeometryOutcome no_coordinates(std::string what);

@@ -90,8 +90,9 @@ GeometryOutcome quasi_regular_latlon(const unsigned char* gds, std::int64_t gds_
   g.nj = nj;
   double latitude = la1 / 1000.0;
   std::int64_t start = 0;
+  std::int64_t row_index = 0;
   for (const std::int64_t p : pl.points) {
-    if (past_the_pole(latitude)) return bad_grid(rows_past_the_pole);
+    if (past_the_pole(latitude, row_index++)) return bad_grid(rows_past_the_pole);
     GeometryRow row;
     row.start = start;
     row.count = p;

@@ -108,7 +108,7 @@ GeometryOutcome latlon_geometry(const unsigned char* gds, std::int64_t gds_lengt
     if (!j_positive) step = -step;
     double at = la1 / 1000.0;
     for (std::int64_t r = 0; r + 1 < g.nj; ++r) {
-      if (past_the_pole(at)) return bad_grid(rows_past_the_pole);
+      if (past_the_pole(at, r)) return bad_grid(rows_past_the_pole);
       g.row_latitudes[static_cast<std::size_t>(r)] = at;
       at += step;
     }

@@ -75,11 +75,11 @@ TEST(Archive, TheRecordsOfTheSearchFromFilesBytesAndStreams) {
     EXPECT_FALSE(shape.column_major);
     // The GDS of 32 octets, the same for the two small records.
     // The octets are the Record's: held while it (or a copy) lives.
-    const Record second = archive.record(1);
-    const Record first = archive.record(0);
-    const auto gds = second.grid_description();
+    const Record record_2 = archive.record(1);
+    const Record record_1 = archive.record(0);
+    const auto gds = record_2.grid_description();
     ASSERT_EQ(gds.size(), 32u);
-    EXPECT_TRUE(std::equal(gds.begin(), gds.end(), first.grid_description().begin()));
+    EXPECT_TRUE(std::equal(gds.begin(), gds.end(), record_1.grid_description().begin()));
     EXPECT_EQ(gds[5], 0);  // lat/lon
     EXPECT_NE(archive.record(2).grid_description().size(), 0u);
   }

@@ -558,6 +558,20 @@ TEST(GridPointOctets, TheVerticalCoordinatesAloneAreLeftOut) {
   }
 }
 
+// Dj in millidegrees is rounded: 1281 rows of 0.140625 degrees coded 0.141 step to 90.34S
+// before the last row, La2, stands at the pole; a row is past the pole only beyond what
+// that rounding accumulates (half a millidegree a row), as 0.142 is.
+TEST(GridGeometry, RowsOfARoundedDjReachThePoleWithinTheirRounding) {
+  const GeometryOutcome rounded =
+      grid_geometry(latlon(2, 1281, 90000, 0, -90000, 180000, 180000, 141, 0).data(), 32, 2562);
+  EXPECT_EQ(rounded.fault, GeometryFault::none) << rounded.what;
+  EXPECT_EQ(rounded.geometry.row_latitudes.back(), -90.0);
+  const GeometryOutcome too_far =
+      grid_geometry(latlon(2, 1281, 90000, 0, -90000, 180000, 180000, 142, 0).data(), 32, 2562);
+  EXPECT_EQ(too_far.fault, GeometryFault::bad_grid);
+  EXPECT_EQ(too_far.what, "the rows run past the pole");
+}
+
 TEST(NearestPoint, GreatCircleNearestWithTiesToTheLowestIndex) {
   // A global 30-degree grid, 12 x 7 from 90N 0E.
   const Octets global = latlon(12, 7, 90000, 0, -90000, 330000, 30000, 30000, 0);
