@@ -39,6 +39,38 @@ AtPlace parse_at_place(const char* argument) {
   return place;
 }
 
+void read_at_places(const char* argument, std::vector<AtPlace>& places) {
+  std::FILE* file = std::fopen(argument + 1, "r");
+  if (!file) fail(Failure::bad_at_argument, argument, std::string("cannot open ") + (argument + 1));
+  std::string line;
+  long long number = 0;
+  bool any = false;
+  for (int c = 0; c != EOF;) {
+    line.clear();
+    while ((c = std::fgetc(file)) != EOF && c != '\n') line += static_cast<char>(c);
+    if (c == EOF && line.empty()) break;
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // Blank lines and lines from # on are none.
+    if (line.find_first_not_of(" \t") == std::string::npos || line[0] == '#') continue;
+    try {
+      places.push_back(parse_at_place(line.c_str()));
+    } catch (const RunFailure&) {
+      std::fclose(file);
+      fail(Failure::bad_at_argument, argument,
+           "line " + std::to_string(number) + ": \"" + line +
+               "\" is not LAT,LON in decimal "
+               "degrees with LAT in [-90, 90]");
+    }
+    any = true;
+  }
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed)
+    fail(Failure::bad_at_argument, argument, std::string("cannot read ") + (argument + 1));
+  if (!any) fail(Failure::bad_at_argument, argument, "no place in the file");
+}
+
 void parse_where(const char* argument, std::vector<KeyClause>& clauses) {
   const std::string text = argument;
   std::size_t start = 0;
@@ -203,7 +235,12 @@ RunOptions parse_command_line(int argc, const char* const* argv) {
     } else if (is("-shuffle")) {
       options.netcdf_shuffle = true;
     } else if (is("-at")) {
-      options.at_places.push_back(parse_at_place(value()));
+      const char* place = value();
+      if (place[0] == '@') {
+        read_at_places(place, options.at_places);
+      } else {
+        options.at_places.push_back(parse_at_place(place));
+      }
     } else if (is("-w")) {
       parse_where(value(), options.where);
     } else if (is("-o")) {

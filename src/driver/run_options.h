@@ -83,6 +83,11 @@ const char* program_name(int argc, const char* const* argv);
 // [-90, 90].
 AtPlace parse_at_place(const char* argument);
 
+// The places of "-at @FILE": one LAT,LON a line (blank lines and lines beginning with #
+// skipped), appended to `places`; fails with a message naming the argument and the line
+// when the file cannot be read, holds a malformed line, or holds no place.
+void read_at_places(const char* argument, std::vector<AtPlace>& places);
+
 // The clauses of a -w argument "KEY=V1/V2,KEY!=V,..." (appended to `clauses`); fails with a
 // message naming the argument when a clause is malformed or names a key the -json
 // listing has not.

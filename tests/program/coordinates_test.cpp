@@ -179,6 +179,17 @@ TEST(ValueAtPlace, EachInventoryLineGetsTheNearestPointsValue) {
       expected += without.out.substr(from, end - from) + suffix + "\n";
     }
     EXPECT_EQ(r.out, expected);
+    // The places of a file, one a line, are the places given one by one.
+    write_file(
+        dir.file("places.txt"),
+        Octets{'1', '0', ',', '-', '0',  '.',  '5', '\n', '#', ' ', 'x', '\n', '\n', '9', '.', '6',
+               ',', '0', '.', '9', '\r', '\n', '9', '.',  '2', ',', '3', '5',  '9',  '.', '2'});
+    std::vector<std::string> from_file = plain;
+    from_file.push_back("-at");
+    std::string at_file = dir.file("places.txt");
+    at_file.insert(0, 1, '@');
+    from_file.push_back(at_file);
+    EXPECT_EQ(run_dovix(from_file).out, expected);
     // Under -i and threads the same lines.
     const ProgramResult listed = run_dovix({grib, "-i", "-o", dir.file("dump"), "-j", "2", "-at",
                                             "10,-0.5", "-at", "9.6,0.9", "-at", "9.2,359.2"},
@@ -215,6 +226,31 @@ TEST(ValueAtPlace, BadArgumentsAreNamed) {
     EXPECT_EQ(r.status, 8) << c.message;
     EXPECT_EQ(r.err, c.message);
     EXPECT_EQ(r.out, "");
+  }
+  // A file of places: each line, or the file, named where it fails.
+  TempDir places;
+  // (Not "@" + path: GCC 12 warns of a false overlap there.)
+  auto at = [&](const char* name) {
+    std::string argument = places.file(name);
+    argument.insert(0, 1, '@');
+    return argument;
+  };
+  write_file(places.file("bad"), Octets{'1', ',', '2', '\n', '9', '1', ',', '0', '\n'});
+  write_file(places.file("none"), Octets{'#', '\n', '\n'});
+  const Case from_files[] = {
+      {{"-at", at("bad")},
+       "-at " + at("bad") +
+           ": line 2: \"91,0\" is not LAT,LON in decimal degrees with LAT in [-90, 90]\n"},
+      {{"-at", at("none")}, "-at " + at("none") + ": no place in the file\n"},
+      {{"-at", at("absent")},
+       "-at " + at("absent") + ": cannot open " + places.file("absent") + "\n"},
+  };
+  for (const Case& c : from_files) {
+    std::vector<std::string> args = {grib};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProgramResult r = run_dovix(args);
+    EXPECT_EQ(r.status, 8) << c.message;
+    EXPECT_EQ(r.err, c.message);
   }
   // At the poles and across the date line all is well.
   TempDir dir;
