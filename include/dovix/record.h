@@ -51,8 +51,11 @@ struct PointValue {
   std::int64_t index = -1;  // of the point in the stored order
   double latitude = 0;
   double longitude = 0;
-  float value = 0;  // NaN at a missing point
+  float value = 0;  // NaN at a missing point, and off the grid
   bool missing = false;
+  // The place lies off the area the grid's points span (more than half a step beyond its
+  // outermost points): the nearest point may be far, and no value is read.
+  bool outside = false;
 };
 
 class Record {

@@ -14,7 +14,7 @@ __all__ = ["Archive", "Point", "Record", "open"]
 
 # The nearest grid point to a place: its index in the stored order, where it lies, its value
 # (NaN when missing).
-Point = collections.namedtuple("Point", "index latitude longitude value missing")
+Point = collections.namedtuple("Point", "index latitude longitude value missing outside")
 BrokenRecord = collections.namedtuple("BrokenRecord", "number offset length message")
 
 _BLOCK = 1 << 20

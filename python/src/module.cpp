@@ -298,7 +298,7 @@ PYBIND11_MODULE(_dovix, m) {
               py::gil_scoped_release release;
               p = r.value_at(latitude, longitude);
             }
-            return py::make_tuple(p.index, p.latitude, p.longitude, p.value, p.missing);
+            return py::make_tuple(p.index, p.latitude, p.longitude, p.value, p.missing, p.outside);
           },
           py::arg("latitude"), py::arg("longitude"));
 

@@ -12,6 +12,7 @@
 #include "decode/grid/grid_limit.h"
 #include "decode/numbers/missing_value.h"
 #include "driver/record_steps.h"
+#include "geometry/grid_area.h"
 #include "geometry/grid_geometry.h"
 #include "geometry/nearest_point.h"
 #include "grib/fields/gds_fields.h"
@@ -199,6 +200,11 @@ PointValue Record::value_at(double latitude, double longitude) const {
     if (point.index < 0)
       fail(Failure::no_coordinates, r.entry.number, "a grid of no point on the Earth");
     point_coordinates(geometry, point.index, 1, &point.latitude, &point.longitude);
+    if (!place_in_grid_area(geometry, latitude, longitude)) {
+      point.outside = true;
+      point.value = std::numeric_limits<float>::quiet_NaN();
+      return point;
+    }
     std::vector<float> room;
     const float value = unpack_point(r.sections, r.grid, r.entry.number, point.index, room);
     point.missing = value == missing_value;

@@ -10,6 +10,7 @@
 #include "driver/failure.h"
 #include "driver/record_steps.h"
 #include "dump/csv_dump.h"
+#include "geometry/grid_area.h"
 #include "geometry/grid_geometry.h"
 #include "geometry/nearest_point.h"
 #include "grib/record_read/record_sections.h"
@@ -35,15 +36,20 @@ std::string at_places_text(const RunOptions& options, const RecordSections& sect
     double lat = 0;
     double lon = 0;
     point_coordinates(geometry, n, 1, &lat, &lon);
-    const float value = unpack_point(sections, grid, number, n, room);
+    // A place off the grid's area has no value there: the nearest point may lie half the
+    // Earth away.
+    const bool inside = place_in_grid_area(geometry, place.lat, place.lon);
+    const float value = inside ? unpack_point(sections, grid, number, n, room) : 0.0f;
     char buffer[24];
     text += ":lat=";
     text.append(buffer, static_cast<std::size_t>(degrees_text(lat, buffer)));
     text += ":lon=";
     text.append(buffer, static_cast<std::size_t>(degrees_text(lon, buffer)));
     text += ":val=";
-    const int length = value_text(value, buffer);
-    if (length == 0) {
+    const int length = inside ? value_text(value, buffer) : 0;
+    if (!inside) {
+      text += "outside";
+    } else if (length == 0) {
       text += "missing";
     } else {
       text.append(buffer, static_cast<std::size_t>(length));

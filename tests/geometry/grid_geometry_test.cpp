@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "decode/grid/gaussian_latitudes.h"
+#include "geometry/grid_area.h"
 #include "geometry/nearest_point.h"
 #include "geometry/pole_rotation.h"
 #include "support/grib_builder.h"
@@ -570,6 +571,101 @@ TEST(GridGeometry, RowsOfARoundedDjReachThePoleWithinTheirRounding) {
       grid_geometry(latlon(2, 1281, 90000, 0, -90000, 180000, 180000, 142, 0).data(), 32, 2562);
   EXPECT_EQ(too_far.fault, GeometryFault::bad_grid);
   EXPECT_EQ(too_far.what, "the rows run past the pole");
+}
+
+// A place is in a grid's area within half a step of its outermost points: a regional grid
+// leaves out the places beyond, a global one none.
+TEST(GridArea, PlacesWithinHalfAStepOfThePoints) {
+  struct Place {
+    double lat;
+    double lon;
+    bool inside;
+  };
+  struct Case {
+    const char* name;
+    Octets gds;
+    std::int64_t points;
+    std::vector<Place> places;
+  };
+  const std::vector<Case> cases = {
+      // Rows 45N to 40N and columns 10E to 20E by 1 degree.
+      {"regional",
+       latlon(11, 6, 45000, 10000, 40000, 20000, 1000, 1000, 0),
+       66,
+       {{42, 15, true},
+        {45.4, 15, true},
+        {45.6, 15, false},
+        {39.6, 15, true},
+        {39.4, 15, false},
+        {42, 9.6, true},
+        {42, 9.4, false},
+        {42, 20.5, true},
+        {42, 20.6, false},
+        {42, 375, true},
+        {51.5, -0.1, false},
+        {-42, 195, false}}},
+      // Columns 175E to 175W across the date line.
+      {"across the date line",
+       latlon(11, 3, 10000, 175000, 8000, -175000, 1000, 1000, 0),
+       33,
+       {{9, 180, true},
+        {9, -178, true},
+        {9, 185.4, true},
+        {9, 174.6, true},
+        {9, 170, false},
+        {9, -170, false}}},
+      // Westwards from 20E to 10E.
+      {"scanned westwards",
+       latlon(11, 3, 10000, 20000, 8000, 10000, 1000, 1000, 0x80),
+       33,
+       {{9, 15, true}, {9, 20.4, true}, {9, 20.6, false}, {9, 9.6, true}, {9, 9.4, false}}},
+      {"global",
+       latlon(144, 73, 90000, 0, -90000, 357500, 2500, 2500, 0),
+       144 * 73,
+       {{0, 359, true}, {-89.9, 200, true}, {51.5, -0.1, true}, {90, 0, true}}},
+      // Gaussian rows stop short of the poles: within a step and a half they reach them.
+      {"global Gaussian",
+       gaussian(192, 96, 48, 88572, 0, -88572, 358125),
+       192 * 96,
+       {{90, 0, true}, {-90, 123, true}, {0, 359.9, true}}},
+      {"quasi-regular sub-area",
+       with_pl(latlon(0, 0, 10000, 0, 8000, 2000, 65535, 1000, 0), {3, 3, 3}),
+       9,
+       {{9, 1, true}, {9, 2.4, true}, {9, 3, false}, {12, 1, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GeometryOutcome g =
+        grid_geometry(c.gds.data(), static_cast<std::int64_t>(c.gds.size()), c.points);
+    ASSERT_EQ(g.fault, GeometryFault::none) << g.what;
+    for (const Place& p : c.places) {
+      EXPECT_EQ(place_in_grid_area(g.geometry, p.lat, p.lon), p.inside) << p.lat << "," << p.lon;
+    }
+  }
+  // Grids in a frame of their own: every point of theirs is in their area, and the place
+  // opposite the middle point is not.
+  const std::vector<std::pair<const char*, Octets>> framed = {
+      {"rotated", rotated(latlon(11, 6, 5000, -5000, 0, 5000, 1000, 1000, 0), -40000, 10000)},
+      {"polar stereographic", polar(10, 8, 60000, 350000, 0, 100000, false)},
+      {"Lambert", lambert(10, 8, 30000, 250000, 265000, 50000, 25000, 25000)},
+  };
+  for (const auto& [name, gds] : framed) {
+    SCOPED_TRACE(name);
+    const std::int64_t points = name == std::string("rotated") ? 66 : 80;
+    const GeometryOutcome g =
+        grid_geometry(gds.data(), static_cast<std::int64_t>(gds.size()), points);
+    ASSERT_EQ(g.fault, GeometryFault::none) << g.what;
+    std::vector<double> lat(static_cast<std::size_t>(points));
+    std::vector<double> lon(static_cast<std::size_t>(points));
+    point_coordinates(g.geometry, 0, points, lat.data(), lon.data());
+    for (std::int64_t n = 0; n < points; ++n) {
+      EXPECT_TRUE(place_in_grid_area(g.geometry, lat[static_cast<std::size_t>(n)],
+                                     lon[static_cast<std::size_t>(n)]))
+          << "point " << n;
+    }
+    const std::size_t middle = static_cast<std::size_t>(points / 2);
+    EXPECT_FALSE(place_in_grid_area(g.geometry, -lat[middle], lon[middle] + 180));
+  }
 }
 
 TEST(NearestPoint, GreatCircleNearestWithTiesToTheLowestIndex) {

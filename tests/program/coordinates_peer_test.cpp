@@ -165,6 +165,46 @@ double kilometres(double h) {
   return 2 * 6367.47 * std::asin(std::sqrt(h));
 }
 
+// Whether a place lies in the area ecCodes' points span, half a step around them: the
+// latitudes from the southernmost row to the northernmost (to a pole within a step and a
+// half of it), and the longitudes but the widest gap between them, less half a step at each
+// side.
+bool in_points_area(const std::vector<PeerPoint>& points, double lat0, double lon0) {
+  std::vector<double> lats;
+  std::vector<double> lons;
+  for (const PeerPoint& p : points) {
+    lats.push_back(std::round(p.lat * 1e6) / 1e6);
+    lons.push_back(std::round(std::fmod(std::fmod(p.lon, 360.0) + 360.0, 360.0) * 1e6) / 1e6);
+  }
+  auto distinct = [](std::vector<double>& v) {
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+  };
+  distinct(lats);
+  distinct(lons);
+  double lat_step = 0;
+  for (std::size_t k = 1; k < lats.size(); ++k)
+    lat_step = std::max(lat_step, lats[k] - lats[k - 1]);
+  double low = lats.front() - lat_step / 2;
+  double high = lats.back() + lat_step / 2;
+  if (lats.back() + 1.5 * lat_step >= 90) high = 90;
+  if (lats.front() - 1.5 * lat_step <= -90) low = -90;
+  if (lat0 < low - 1e-9 || lat0 > high + 1e-9) return false;
+  if (std::fabs(lat0) == 90 || lons.size() < 2) return true;
+  // The widest gap between neighbouring longitudes, the one across 360 among them, and the
+  // widest of the others: the step.
+  std::vector<std::pair<double, double>> gaps = {{lons.front() + 360 - lons.back(), lons.back()}};
+  for (std::size_t k = 1; k < lons.size(); ++k)
+    gaps.push_back({lons[k] - lons[k - 1], lons[k - 1]});
+  std::sort(gaps.begin(), gaps.end());
+  const double gap = gaps.back().first;
+  const double gap_from = gaps.back().second;
+  const double step = gaps[gaps.size() - 2].first;
+  if (gap <= 1.5 * step) return true;  // every longitude
+  const double into_gap = std::fmod(std::fmod(lon0 - gap_from, 360.0) + 360.0, 360.0);
+  return into_gap <= step / 2 + 1e-9 || into_gap >= gap - step / 2 - 1e-9;
+}
+
 TEST(ValueAtPlacePeer, TheGreatCircleNearestOfEcCodesPoints) {
   if (std::string why; peers_missing(why)) DOVIX_PEER_MISSING(why);
   const Record grids[] = {
@@ -226,9 +266,13 @@ TEST(ValueAtPlacePeer, TheGreatCircleNearestOfEcCodesPoints) {
         const std::size_t lon_at = group.find(":lon=");
         const std::size_t val_at = group.find(":val=");
         if (lon_at == std::string::npos || val_at == std::string::npos) break;
+        // Off the area of the points, no value: "outside".
+        const std::string value = !in_points_area(points, lat0, lon0) ? "outside"
+                                  : p.value.empty()                   ? "missing"
+                                                                      : p.value;
         found = found || (rounds_to(group.substr(5, lon_at - 5), p.lat) &&
                           rounds_to(group.substr(lon_at + 5, val_at - lon_at - 5), p.lon) &&
-                          group.substr(val_at + 5) == (p.value.empty() ? "missing" : p.value));
+                          group.substr(val_at + 5) == value);
       }
       ASSERT_NE(nearest, nullptr);
       double lat = NAN;

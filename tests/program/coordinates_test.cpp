@@ -200,6 +200,18 @@ TEST(ValueAtPlace, EachInventoryLineGetsTheNearestPointsValue) {
   }
 }
 
+// A place off a regional grid's area gets val=outside beside the nearest point, not that
+// point's value: London is 4,600 km from the small grid at 10N.
+TEST(ValueAtPlace, APlaceOffTheGridIsOutside) {
+  TempDir dir;
+  write_file(dir.file("f.grb"), small_grid().bytes());
+  const ProgramResult r =
+      run_dovix({dir.file("f.grb"), "-s", "-at", "51.5,-0.1", "-at", "9.4,0.9", "-at", "8.4,0"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.substr(r.out.find(":lat=")),
+            ":lat=10:lon=-0.5:val=outside:lat=9:lon=0.5:val=0.5:lat=9:lon=-0.5:val=outside\n");
+}
+
 TEST(ValueAtPlace, BadArgumentsAreNamed) {
   const std::string grib = "f.grb";  // never opened: the command line is refused first
   struct Case {

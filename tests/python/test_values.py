@@ -121,7 +121,21 @@ def test_value_at_is_the_nearest_point_of_the_arrays():
             assert point.index == index
             assert point.latitude == stored(latitudes)[index]
             assert point.missing == (index == missing)
+            assert not point.outside
             if point.missing:
                 assert np.isnan(point.value)
             else:
                 assert point.value == flat[index]
+
+
+def test_value_at_a_place_off_a_regional_grid_is_outside():
+    # Rows 60N to 0N and columns 0E to 30E by 2 degrees: within a degree of them is inside.
+    with dovix.open(shared_file("real/jswhit_regular_latlon_surface.grib1")) as archive:
+        record = archive[0]
+        inside = record.value_at(0.9, 30.9)
+        assert (inside.latitude, inside.longitude, inside.outside) == (0.0, 30.0, False)
+        assert inside.value == stored(record.values())[inside.index]
+        for place in ((-1.1, 10), (30, 31.1), (61.1, 10), (-45, 170)):
+            point = record.value_at(*place)
+            assert point.outside, place
+            assert np.isnan(point.value) and not point.missing
