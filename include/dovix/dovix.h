@@ -4,4 +4,5 @@
 
 #include "dovix/archive.h"
 #include "dovix/error.h"
+#include "dovix/layout.h"
 #include "dovix/record.h"

@@ -18,7 +18,8 @@ enum class ErrorKind {
   no_coordinates,  // a grid without coordinates (spherical harmonics, no GDS, ...)
   too_large,       // more grid points than a record can hold
   out_of_memory,
-  bad_argument,  // an index past the records, an output array of the wrong size, ...
+  bad_argument,     // an index past the records, an output array of the wrong size, ...
+  layout_conflict,  // records that do not share one netCDF layout (two fill one cell)
 };
 
 class Error : public std::runtime_error {

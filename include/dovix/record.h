@@ -90,6 +90,8 @@ class Record {
 
   struct Impl;
   explicit Record(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}
+  // What the record holds, for the library's own use.
+  friend const Impl& record_impl(const Record& record);
 
  private:
   std::shared_ptr<const Impl> impl_;

@@ -11,7 +11,7 @@ Records come in file order (`len`, iteration, indexing with negative indices and
 `Record.values()` is float32 in the grid's shape, indexed [j, i] on grids of rows and
 columns whatever their scanning mode (a 1-D array of points on other grids), NaN at missing
 points. Every failure is a `dovix.Error` (subclasses CannotOpen, ReadError, BadRecord,
-BadGrid, NotDecoded, NoCoordinates, TooLarge, OutOfMemory, BadArgument), carrying the
+BadGrid, NotDecoded, NoCoordinates, TooLarge, OutOfMemory, BadArgument, LayoutConflict), carrying the
 program's message, `.kind` and `.status`; they subclass dovix.Error only.
 """
 
@@ -21,6 +21,7 @@ from ._dovix import (
     BadRecord,
     CannotOpen,
     Error,
+    LayoutConflict,
     NoCoordinates,
     NotDecoded,
     OutOfMemory,
@@ -40,6 +41,7 @@ __all__ = [
     "BadRecord",
     "CannotOpen",
     "Error",
+    "LayoutConflict",
     "NoCoordinates",
     "NotDecoded",
     "OutOfMemory",

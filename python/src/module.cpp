@@ -31,7 +31,7 @@ struct KindInfo {
   const char* doc;
 };
 
-constexpr std::array<KindInfo, 9> kinds = {{
+constexpr std::array<KindInfo, 10> kinds = {{
     {dovix::ErrorKind::cannot_open, "CannotOpen", "cannot_open", 7,
      "The input cannot be opened or is not a GRIB file to search."},
     {dovix::ErrorKind::read_error, "ReadError", "read_error", 8,
@@ -50,6 +50,8 @@ constexpr std::array<KindInfo, 9> kinds = {{
      "Memory ran out while reading or decoding."},
     {dovix::ErrorKind::bad_argument, "BadArgument", "bad_argument", 8,
      "An index past the records, a place off the Earth, records of different shapes, ..."},
+    {dovix::ErrorKind::layout_conflict, "LayoutConflict", "layout_conflict", 8,
+     "Records that do not share one netCDF layout: two of them fill one cell."},
 }};
 
 // The exception classes, made once when the module is imported and kept for its life.
@@ -177,6 +179,74 @@ std::vector<unsigned char> buffer_octets(const py::object& source) {
   }
   PyBuffer_Release(&view);
   return octets;
+}
+
+py::object attribute_value(const dovix::LayoutAttribute& a) {
+  switch (a.type) {
+    case dovix::LayoutAttribute::Type::text:
+      return text(a.text);
+    case dovix::LayoutAttribute::Type::integer:
+      return py::int_(a.integer);
+    case dovix::LayoutAttribute::Type::reals:
+      break;
+  }
+  if (a.reals.size() == 1) return py::float_(a.reals.front());
+  return py::array_t<double>(static_cast<py::ssize_t>(a.reals.size()), a.reals.data());
+}
+
+// Attributes as a dict in their order.
+py::dict attributes(const std::vector<dovix::LayoutAttribute>& list) {
+  py::dict d;
+  for (const dovix::LayoutAttribute& a : list) d[text(a.name)] = attribute_value(a);
+  return d;
+}
+
+py::tuple names(const std::vector<std::string>& list) {
+  py::tuple t(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) t[i] = text(list[i]);
+  return t;
+}
+
+// The layout as Python data: dicts and tuples, the coordinates' values as numpy arrays of
+// their shapes, and the places as (record index, variable index, indices).
+py::dict layout_object(dovix::DatasetLayout&& layout) {
+  py::dict out;
+  out["attributes"] = attributes(layout.attributes);
+  py::dict dimensions;
+  for (const dovix::LayoutDimension& d : layout.dimensions) dimensions[text(d.name)] = d.length;
+  out["dimensions"] = dimensions;
+  py::list coordinates;
+  for (dovix::LayoutCoordinate& c : layout.coordinates) {
+    std::vector<py::ssize_t> shape(c.shape.begin(), c.shape.end());
+    py::object values;
+    if (c.integer) {
+      std::vector<py::ssize_t> strides(shape.size(), sizeof(std::int64_t));
+      values = handed_over(std::move(c.integers), shape, strides);
+    } else {
+      std::vector<py::ssize_t> strides(shape.size(), sizeof(double));
+      for (std::size_t k = shape.size(); k-- > 1;) strides[k - 1] = strides[k] * shape[k];
+      if (c.values.empty() && shape.empty()) {
+        values = py::none();
+      } else {
+        values = handed_over(std::move(c.values), shape, strides);
+      }
+    }
+    coordinates.append(
+        py::make_tuple(text(c.name), names(c.dimensions), values, attributes(c.attributes)));
+  }
+  out["coordinates"] = coordinates;
+  py::list variables;
+  for (const dovix::LayoutDataVariable& v : layout.variables) {
+    variables.append(py::make_tuple(text(v.name), names(v.dimensions), py::tuple(py::cast(v.shape)),
+                                    v.field_dimensions, attributes(v.attributes)));
+  }
+  out["variables"] = variables;
+  py::list places;
+  for (const dovix::RecordPlace& p : layout.places) {
+    places.append(py::make_tuple(p.record, p.variable, py::tuple(py::cast(p.index))));
+  }
+  out["places"] = places;
+  return out;
 }
 
 }  // namespace
@@ -309,6 +379,15 @@ PYBIND11_MODULE(_dovix, m) {
                              [](const dovix::Archive& a) { return a.search().edition2_messages; })
       .def_property_readonly("input_kind",
                              [](const dovix::Archive& a) { return text(a.search().input_kind); })
+      .def_property_readonly("offsets",
+                             [](const dovix::Archive& a) {
+                               std::vector<std::int64_t> offsets;
+                               for (const dovix::RecordEntry& e : a.entries()) {
+                                 offsets.push_back(e.offset);
+                               }
+                               const auto n = static_cast<py::ssize_t>(offsets.size());
+                               return handed_over(std::move(offsets), {n}, {sizeof(std::int64_t)});
+                             })
       .def_property_readonly(
           "broken",
           [](const dovix::Archive& a) {
@@ -337,8 +416,17 @@ PYBIND11_MODULE(_dovix, m) {
             std::vector<bool> by_columns;
             by_columns.reserve(records.size());
             for (const dovix::Record& r : records) {
-              const auto index = static_cast<std::size_t>(r.entry().number - 1);
-              if (index >= a.size() || a.entries()[index].offset != r.entry().offset) {
+              // By its offset: the numbers of the records after a broken one are not their
+              // indices.
+              const auto& entries = a.entries();
+              const auto found =
+                  std::lower_bound(entries.begin(), entries.end(), r.entry().offset,
+                                   [](const dovix::RecordEntry& e, std::int64_t offset) {
+                                     return e.offset < offset;
+                                   });
+              const auto index = static_cast<std::size_t>(found - entries.begin());
+              if (found == entries.end() || found->offset != r.entry().offset ||
+                  found->number != r.entry().number) {
                 bad_argument("record " + std::to_string(r.entry().number) + " is not one of " +
                              a.name());
               }
@@ -381,6 +469,26 @@ PYBIND11_MODULE(_dovix, m) {
           },
           py::arg("records"), py::arg("threads") = 0);
 
+  m.def(
+      "plan_layout",
+      [](const dovix::Archive& a, const std::vector<std::int64_t>& records) {
+        std::vector<std::size_t> indices;
+        for (const std::int64_t r : records) {
+          if (r < 0 || static_cast<std::uint64_t>(r) >= a.size()) {
+            bad_argument("no record at index " + std::to_string(r) + ": " + a.name() + " holds " +
+                         std::to_string(a.size()));
+          }
+          indices.push_back(static_cast<std::size_t>(r));
+        }
+        dovix::DatasetLayout layout;
+        {
+          py::gil_scoped_release release;
+          layout = dovix::plan_layout(a, indices);
+        }
+        return layout_object(std::move(layout));
+      },
+      py::arg("archive"), py::arg("records"),
+      "The netCDF layout -netcdf plans for the records (indices; empty: every record).");
   m.def(
       "open_path",
       [](const py::object& path) {

@@ -31,6 +31,8 @@ ErrorKind error_kind(Failure failure) {
       return ErrorKind::not_decoded;
     case Failure::no_coordinates:
       return ErrorKind::no_coordinates;
+    case Failure::netcdf_layout:
+      return ErrorKind::layout_conflict;
     case Failure::grid_too_large:
       return ErrorKind::too_large;
     case Failure::not_enough_memory:

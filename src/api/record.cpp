@@ -54,6 +54,10 @@ Record::Impl::Impl(const RecordEntry& record, std::vector<unsigned char> held,
       [&](std::FILE* report) { grid = checked_grid_size(sections, coded, entry.number, report); });
 }
 
+const Record::Impl& record_impl(const Record& record) {
+  return *record.impl_;
+}
+
 const RecordEntry& Record::entry() const {
   return impl_->entry;
 }

@@ -30,4 +30,6 @@ struct Record::Impl {
   std::string warnings;
 };
 
+const Record::Impl& record_impl(const Record& record);
+
 }  // namespace dovix

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <condition_variable>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -12,12 +11,12 @@
 #include <thread>
 #include <vector>
 
-#include "decode/grid/grid_limit.h"
 #include "decode/grid/grid_size.h"
 #include "decode/packing/coded_values.h"
 #include "decode/packing/unpack.h"
 #include "driver/failure.h"
 #include "driver/file_closer.h"
+#include "driver/layout_records.h"
 #include "driver/parallel/thread_count.h"
 #include "driver/same_file.h"
 #include "driver/search_report.h"
@@ -28,7 +27,6 @@
 #include "grib/record_read/record_loader.h"
 #include "grib/record_read/record_sections.h"
 #include "inventory/inventory_lines.h"
-#include "netcdf/field_keys.h"
 #include "netcdf/grid_plan.h"
 #include "netcdf/layout.h"
 #include "netcdf/netcdf_output.h"
@@ -50,9 +48,8 @@ struct PlannedRecord {
 
 struct Plan {
   std::vector<PlannedRecord> records;
-  std::vector<LayoutRecord> layout_records;
-  std::vector<GridPlan> grids;
-  SearchNotes notes;  // what the search met besides records, reported at the end
+  LayoutRecords layout;  // the keys and grids of the records
+  SearchNotes notes;     // what the search met besides records, reported at the end
   int exit_status = status_ok;
   std::int64_t broken = 0;  // records passed over: their octets do not frame them
 };
@@ -72,7 +69,6 @@ Plan scan_records(const RunOptions& options, InputReader& reader, std::FILE* lis
   RecordBuffer buffer;
   source.skip_to_dump_record(buffer);
   Plan plan;
-  std::map<std::string, std::size_t> grid_of_gds;
   FoundRecord record;
   const bool one_record =
       options.select_mode == select_record || options.select_mode == select_position;
@@ -97,40 +93,15 @@ Plan scan_records(const RunOptions& options, InputReader& reader, std::FILE* lis
       continue;
     }
     const GridSize grid = grid_size(sections, coded_values(sections), record.number, stderr);
-    const auto number = static_cast<long long>(record.number);
-    if (grid.fault != GridFault::none) {
-      fail(grid.fault == GridFault::pl_list_past_gds ? Failure::pl_list_past_gds
-                                                     : Failure::pl_list_empty,
-           number);
-    }
+    check_grid_list(grid, record.number);
     if (grid.disagrees) plan.exit_status = status_grid_mismatch;
     if (options.inventory_mode == inventory_regular || options.inventory_mode == inventory_short) {
       print_inventory_line(stdout, sections, record.number, record.position, options.inventory_mode,
                            options.naming());
     }
-    if (grid.nxny > max_grid_points) {
-      fail(Failure::grid_too_large, number, static_cast<long long>(grid.nxny));
-    }
-    const std::string gds = grid_point_octets(sections.gds, sections.gds_length);
-    auto found = grid_of_gds.find(gds);
-    if (found == grid_of_gds.end()) {
-      GridPlan grid_plan;
-      GridRefusal refusal;
-      if (!plan_grid(sections, grid.nxny, grid_plan, refusal)) {
-        fail(refusal.bad_values ? Failure::bad_grid_description : Failure::no_coordinates, number,
-             refusal.what);
-      }
-      found = grid_of_gds.emplace(gds, plan.grids.size()).first;
-      plan.grids.push_back(std::move(grid_plan));
-    }
-    const GridPlan& grid_plan = plan.grids[found->second];
-    if (grid_plan.nx * grid_plan.ny != grid.nxny) {
-      fail(Failure::netcdf_points_mismatch, number, static_cast<long long>(grid.nxny),
-           static_cast<long long>(grid_plan.nx * grid_plan.ny));
-    }
+    const GridPlan& grid_plan = plan.layout.add(sections, grid, record.number);
     plan.records.push_back({record.number, record.position, record.length, grid.nxny, grid.present,
                             grid_plan.columns_first, grid_plan.nx, grid_plan.ny});
-    plan.layout_records.push_back({field_keys(sections, grid), found->second, record.number});
   }
   if (reader.read_failed()) fail(Failure::input_read_error, options.input_name().c_str());
   // The file holds every record that is whole; the run fails after it is kept.
@@ -311,22 +282,14 @@ int run_netcdf(const RunOptions& options, std::FILE* input, std::FILE* list) {
     // Broken records alone make no file.
     if (plan.exit_status == status_failure) return status_failure;
   }
-  std::vector<GridShape> shapes;
-  for (const GridPlan& grid : plan.grids) shapes.push_back(grid.shape);
-  Layout layout;
-  try {
-    layout = plan_layout(plan.layout_records, shapes);
-  } catch (const LayoutConflict& conflict) {
-    fail(Failure::netcdf_layout, conflict.what());
-  }
-  // The keys of every record are in the layout's variables now.
-  std::vector<LayoutRecord>().swap(plan.layout_records);
+  const Layout layout = plan.layout.plan();
 
   const std::string& target = options.dump_file_name;
   TemporaryFile temporary(target);
   const NetcdfCompression compression{options.netcdf_deflate, options.netcdf_shuffle};
   try {
-    NetcdfOutput output(temporary.path(), layout, plan.grids, compression, history_of(options));
+    NetcdfOutput output(temporary.path(), layout, plan.layout.grids(), compression,
+                        history_of(options));
     const int workers = netcdf_workers(options, plan.records.size());
     // Each worker reads through a stream of its own on the file; standard input has one.
     std::vector<File> files;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "netcdf/level_attributes.h"
+#include "netcdf/attributes.h"
 #include "netcdf/library/netcdf_calls.h"
 
 namespace dovix {
@@ -48,11 +48,7 @@ void define_time_variables(int nc, const Layout& layout, AxisIds& ids) {
   for (std::size_t t = 0; t < layout.times.size(); ++t) {
     const TimeAxis& axis = layout.times[t];
     const int var = define_variable(nc, axis.name, NC_DOUBLE, ids.time_dims[t]);
-    put_text(nc, var, "standard_name", "time");
-    put_text(nc, var, "long_name", "valid time");
-    put_text(nc, var, "units", layout.time_units);
-    put_text(nc, var, "calendar", "proleptic_gregorian");
-    if (!axis.forecast) put_text(nc, var, "axis", "T");
+    put_attributes(nc, var, time_attributes(layout, axis));
     ids.time_vars.push_back(var);
     if (!axis.mixed && !axis.forecast) {
       ids.reference_vars.push_back(-1);
@@ -73,14 +69,9 @@ void define_time_variables(int nc, const Layout& layout, AxisIds& ids) {
       }
     }
     const int ref = define_variable(nc, axis.reference_name, NC_DOUBLE, dims);
-    put_text(nc, ref, "standard_name", "forecast_reference_time");
-    put_text(nc, ref, "long_name", "initial time of forecast");
-    put_text(nc, ref, "units", layout.time_units);
-    put_text(nc, ref, "calendar", "proleptic_gregorian");
+    put_attributes(nc, ref, reference_time_attributes(layout));
     const int step = define_variable(nc, axis.step_name, NC_DOUBLE, step_dims);
-    put_text(nc, step, "standard_name", "forecast_period");
-    put_text(nc, step, "long_name", "time since forecast_reference_time");
-    put_text(nc, step, "units", layout.time_scale == 3600 ? "hours" : "seconds");
+    put_attributes(nc, step, step_attributes(layout));
     ids.reference_vars.push_back(ref);
     ids.step_vars.push_back(step);
   }
@@ -92,9 +83,7 @@ void define_member_variables(int nc, const Layout& layout, AxisIds& ids) {
     std::vector<int> dims;
     if (ids.member_dims[m] >= 0) dims.push_back(ids.member_dims[m]);
     const int var = define_variable(nc, axis.name, NC_INT, dims);
-    put_text(nc, var, "standard_name", "realization");
-    put_text(nc, var, "long_name", "ensemble member numerical id");
-    put_text(nc, var, "units", "1");
+    put_attributes(nc, var, member_attributes());
     ids.member_vars.push_back(var);
   }
 }
@@ -105,15 +94,7 @@ void define_level_variables(int nc, const Layout& layout, AxisIds& ids) {
     std::vector<int> dims;
     if (ids.level_dims[l] >= 0) dims.push_back(ids.level_dims[l]);
     const int var = define_variable(nc, axis.name, NC_DOUBLE, dims);
-    const LevelAttributes attributes = level_attributes(axis.type_of_level);
-    put_text(nc, var, "long_name", axis.type_of_level);
-    put_text(nc, var, "units", attributes.units);
-    put_text(nc, var, "positive", attributes.positive);
-    if (!attributes.standard_name.empty()) {
-      put_text(nc, var, "standard_name", attributes.standard_name);
-    }
-    if (axis.dimension()) put_text(nc, var, "axis", "Z");
-    put_int(nc, var, "GRIB_indicatorOfTypeOfLevel", axis.level_type);
+    put_attributes(nc, var, level_axis_attributes(axis));
     ids.level_vars.push_back(var);
   }
 }

@@ -1,5 +1,6 @@
 #include "netcdf/library/grid_variables.h"
 
+#include "netcdf/attributes.h"
 #include "netcdf/library/netcdf_calls.h"
 
 namespace dovix {
@@ -19,45 +20,26 @@ std::vector<GridIds> define_grids(int nc, const Layout& layout,
       ids.dims = {ydim, xdim};
       lat = define_variable(nc, names.latitude, NC_DOUBLE, {ydim});
       lon = define_variable(nc, names.longitude, NC_DOUBLE, {xdim});
-      put_text(nc, lat, "axis", "Y");
-      put_text(nc, lon, "axis", "X");
     } else if (plan.shape == GridShape::projected) {
       const int ydim = define_dimension(nc, names.y, plan.ny);
       const int xdim = define_dimension(nc, names.x, plan.nx);
       ids.dims = {ydim, xdim};
       const int y = define_variable(nc, names.y, NC_DOUBLE, {ydim});
       const int x = define_variable(nc, names.x, NC_DOUBLE, {xdim});
-      put_text(nc, y, "standard_name", plan.y_standard_name);
-      put_text(nc, x, "standard_name", plan.x_standard_name);
-      put_text(nc, y, "units", plan.xy_units);
-      put_text(nc, x, "units", plan.xy_units);
-      put_text(nc, y, "axis", "Y");
-      put_text(nc, x, "axis", "X");
+      put_attributes(nc, y, projection_axis_attributes(plan, true));
+      put_attributes(nc, x, projection_axis_attributes(plan, false));
       lat = define_variable(nc, names.latitude, NC_DOUBLE, {ydim, xdim});
       lon = define_variable(nc, names.longitude, NC_DOUBLE, {ydim, xdim});
       const int crs = define_variable(nc, names.mapping, NC_INT, {});
-      for (const MappingAttribute& a : plan.mapping) {
-        if (a.numbers.empty()) {
-          put_text(nc, crs, a.name.c_str(), a.text);
-        } else {
-          put_doubles(nc, crs, a.name.c_str(), a.numbers);
-        }
-      }
-      ids.coordinates = names.latitude + " " + names.longitude;
-      ids.mapping = names.mapping;
+      put_attributes(nc, crs, mapping_attributes(plan));
     } else {
       const int vdim = define_dimension(nc, names.values, plan.nx);
       ids.dims = {vdim};
       lat = define_variable(nc, names.latitude, NC_DOUBLE, {vdim});
       lon = define_variable(nc, names.longitude, NC_DOUBLE, {vdim});
-      ids.coordinates = names.latitude + " " + names.longitude;
     }
-    put_text(nc, lat, "units", "degrees_north");
-    put_text(nc, lat, "standard_name", "latitude");
-    put_text(nc, lat, "long_name", "latitude");
-    put_text(nc, lon, "units", "degrees_east");
-    put_text(nc, lon, "standard_name", "longitude");
-    put_text(nc, lon, "long_name", "longitude");
+    put_attributes(nc, lat, latitude_attributes(plan));
+    put_attributes(nc, lon, longitude_attributes(plan));
   }
   return grid_ids;
 }

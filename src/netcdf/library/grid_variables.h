@@ -11,9 +11,7 @@ namespace dovix {
 
 // What the data variables on one grid take from it.
 struct GridIds {
-  std::vector<int> dims;    // of a field: (latitude, longitude), (y, x) or (values)
-  std::string coordinates;  // the auxiliary coordinates a field names
-  std::string mapping;
+  std::vector<int> dims;  // of a field: (latitude, longitude), (y, x) or (values)
 };
 
 // The dimensions and coordinate variables of each grid a variable uses, by grid index:

@@ -21,6 +21,22 @@ void put_doubles(int ncid, int var, const char* name, const std::vector<double>&
   check(netcdf().nc_put_att_double(ncid, var, name, NC_DOUBLE, values.size(), values.data()), name);
 }
 
+void put_attributes(int ncid, int var, const NetcdfAttributes& attributes) {
+  for (const NetcdfAttribute& a : attributes) {
+    switch (a.type) {
+      case NetcdfAttribute::Type::text:
+        put_text(ncid, var, a.name.c_str(), a.text);
+        break;
+      case NetcdfAttribute::Type::integer:
+        put_int(ncid, var, a.name.c_str(), a.integer);
+        break;
+      case NetcdfAttribute::Type::reals:
+        put_doubles(ncid, var, a.name.c_str(), a.reals);
+        break;
+    }
+  }
+}
+
 int define_dimension(int ncid, const std::string& name, std::int64_t length) {
   int dim = 0;
   check(netcdf().nc_def_dim(ncid, name.c_str(), static_cast<std::size_t>(length), &dim),
