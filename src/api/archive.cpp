@@ -16,8 +16,8 @@
 #include "driver/parallel/thread_count.h"
 #include "driver/selection/record_search.h"
 #include "driver/selection/record_source.h"
+#include "grib/input/input_reader.h"
 #include "grib/record_find/input_kind.h"
-#include "grib/record_read/input_reader.h"
 #include "grib/record_read/record_loader.h"
 
 namespace dovix {

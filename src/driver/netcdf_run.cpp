@@ -23,7 +23,7 @@
 #include "driver/selection/record_source.h"
 #include "driver/temporary_file.h"
 #include "geometry/grid_geometry.h"
-#include "grib/record_read/input_reader.h"
+#include "grib/input/input_reader.h"
 #include "grib/record_read/record_loader.h"
 #include "grib/record_read/record_sections.h"
 #include "inventory/inventory_lines.h"

@@ -22,7 +22,7 @@
 #include "dump/dump_block.h"
 #include "dump/dump_sink.h"
 #include "dump/make_dump_writer.h"
-#include "grib/record_read/input_reader.h"
+#include "grib/input/input_reader.h"
 #include "grib/record_read/record_loader.h"
 
 namespace dovix {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "grib/input/input_reader.h"
 #include "grib/record_find/search_notes.h"
-#include "grib/record_read/input_reader.h"
 #include "grib/record_read/record_loader.h"
 
 namespace dovix {

@@ -9,8 +9,8 @@
 #include "driver/run_options.h"
 #include "driver/selection/record_search.h"
 #include "driver/work_on_record.h"
+#include "grib/input/input_reader.h"
 #include "grib/record_find/search_notes.h"
-#include "grib/record_read/input_reader.h"
 #include "grib/record_read/record_loader.h"
 
 namespace dovix {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "grib/input/input_reader.h"
 #include "grib/record_find/section_walk.h"
-#include "grib/record_read/input_reader.h"
 
 namespace dovix {
 

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "grib/input/input_reader.h"
 #include "grib/record_find/search_notes.h"
-#include "grib/record_read/input_reader.h"
 
 namespace dovix {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "grib/record_read/input_reader.h"
+#include "grib/input/input_reader.h"
 
 namespace dovix {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "grib/record_read/input_reader.h"
+#include "grib/input/input_reader.h"
 
 namespace dovix {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "grib/record_read/input_reader.h"
+#include "grib/input/input_reader.h"
 #include "grib/record_read/mapped_record.h"
 
 namespace dovix {

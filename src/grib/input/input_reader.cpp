@@ -1,4 +1,4 @@
-#include "grib/record_read/input_reader.h"
+#include "grib/input/input_reader.h"
 
 #include <unistd.h>
 
