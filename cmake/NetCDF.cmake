@@ -11,6 +11,9 @@ if(DOVIX_NETCDF)
     # field is written through it as one whole chunk, straight from the decoded values.
     find_path(HDF5_INCLUDE_DIR hdf5.h PATH_SUFFIXES hdf5/serial)
     find_library(HDF5_LIBRARY NAMES hdf5_serial hdf5)
+    # The workers filter each field's chunk themselves (shuffle, deflate) with zlib
+    # (Debian zlib1g-dev, which HDF5 needs as well), linked as usual: it is small.
+    find_package(ZLIB REQUIRED)
   else()
     message(STATUS "netCDF C library not found: -netcdf left out (Debian: libnetcdf-dev)")
   endif()

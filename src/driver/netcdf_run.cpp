@@ -27,6 +27,7 @@
 #include "grib/record_read/record_loader.h"
 #include "grib/record_read/record_sections.h"
 #include "inventory/inventory_lines.h"
+#include "netcdf/chunk_filter.h"
 #include "netcdf/grid_plan.h"
 #include "netcdf/layout.h"
 #include "netcdf/netcdf_output.h"
@@ -128,19 +129,24 @@ struct Slot {
   std::size_t record = 0;  // the planned record it holds or will hold
   bool ready = false;
   std::vector<float> values;
+  FilteredChunk chunk;  // the values' chunk, where the workers filter it
   std::optional<RunFailure> failure;
+  std::optional<std::string> filter_error;  // a NetcdfError of the filter
 };
 
 // Reads and decodes planned records into slots, in order of the plan, while the writer
-// writes them out in that order; workers + 2 fields are held, one a slot.
+// writes them out in that order; workers + 2 fields are held, one a slot. With
+// `filters`, each worker filters its field into the slot's chunk too (the deflate is the
+// slow part of a compressed file, and so is spread over the workers).
 class FieldPipeline {
  public:
   FieldPipeline(const Plan& plan, int workers, std::vector<InputReader*> readers,
-                const std::string& input_name)
+                const std::string& input_name, std::optional<NetcdfCompression> filters)
       : plan_(plan),
         slots_(static_cast<std::size_t>(workers + 2)),
         readers_(std::move(readers)),
-        input_name_(input_name) {
+        input_name_(input_name),
+        filters_(filters) {
     for (std::size_t s = 0; s < slots_.size(); ++s) slots_[s].record = s;
     for (int w = 0; w < workers; ++w) threads_.emplace_back([this, w] { work(w); });
   }
@@ -153,13 +159,14 @@ class FieldPipeline {
     for (std::thread& thread : threads_) thread.join();
   }
 
-  // The values of planned record `r`, which stay valid until release(r).
-  const std::vector<float>& take(std::size_t r) {
+  // The values (and chunk) of planned record `r`, which stay valid until release(r).
+  const Slot& take(std::size_t r) {
     Slot& slot = slots_[r % slots_.size()];
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return slot.record == r && slot.ready; });
     if (slot.failure) throw *slot.failure;
-    return slot.values;
+    if (slot.filter_error) throw NetcdfError(*slot.filter_error);
+    return slot;
   }
   void release(std::size_t r) {
     Slot& slot = slots_[r % slots_.size()];
@@ -178,6 +185,7 @@ class FieldPipeline {
     RecordBuffer buffer;
     // Large records are mapped from the page cache, each worker's under a guard of its own.
     buffer.map_large_records();
+    std::optional<ChunkFilter> filter;
     for (;;) {
       std::size_t r = 0;
       {
@@ -193,20 +201,28 @@ class FieldPipeline {
         if (stop_ || past_failure(r)) return;
       }
       std::optional<RunFailure> failure;
+      std::optional<std::string> filter_error;
       try {
         decode(*readers_[static_cast<std::size_t>(w)], buffer, plan_.records[r], slot.values);
         // A file that shrank under the mapped record: its values are not written.
         if (buffer.lost_octets()) fail(Failure::input_read_error, input_name_.c_str());
+        if (filters_) {
+          if (!filter) filter.emplace(*filters_);
+          filter->apply(slot.values.data(), slot.values.size(), slot.chunk);
+        }
       } catch (const RunFailure& f) {
         failure = f;
+      } catch (const NetcdfError& e) {
+        filter_error = e.what();
       } catch (const std::bad_alloc&) {
         failure = RunFailure{status_failure, failure_message(Failure::memory_problems)};
       }
       {
         std::lock_guard lock(mutex_);
         slot.failure = failure;
+        slot.filter_error = filter_error;
         slot.ready = true;
-        if (failure && (!failed_ || r < *failed_)) failed_ = r;
+        if ((failure || filter_error) && (!failed_ || r < *failed_)) failed_ = r;
       }
       changed_.notify_all();
     }
@@ -246,6 +262,7 @@ class FieldPipeline {
   std::vector<Slot> slots_;
   std::vector<InputReader*> readers_;
   const std::string input_name_;  // for the read error of a shrunk file
+  const std::optional<NetcdfCompression> filters_;
   std::vector<std::thread> threads_;
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -307,10 +324,17 @@ int run_netcdf(const RunOptions& options, std::FILE* input, std::FILE* list) {
       reader_of_worker.push_back(readers.back().get());
     }
     {
+      const bool filtered = output.takes_filtered_chunks();
       FieldPipeline pipeline(plan, static_cast<int>(reader_of_worker.size()), reader_of_worker,
-                             options.input_name());
+                             options.input_name(),
+                             filtered ? std::optional(compression) : std::nullopt);
       for (std::size_t r = 0; r < plan.records.size(); ++r) {
-        output.write_field(layout.placements[r], pipeline.take(r).data());
+        const Slot& slot = pipeline.take(r);
+        if (filtered) {
+          output.write_chunk(layout.placements[r], slot.chunk);
+        } else {
+          output.write_field(layout.placements[r], slot.values.data());
+        }
         pipeline.release(r);
       }
     }

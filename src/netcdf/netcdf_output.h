@@ -16,6 +16,8 @@ struct NetcdfCompression {
   bool shuffle = false;
 };
 
+struct FilteredChunk;  // chunk_filter.h
+
 // A failure of the netCDF library (the file cannot be created, a full disk, ...), with
 // the library's text.
 struct NetcdfError : std::runtime_error {
@@ -37,9 +39,16 @@ class NetcdfOutput {
   NetcdfOutput(const NetcdfOutput&) = delete;
   NetcdfOutput& operator=(const NetcdfOutput&) = delete;
 
+  // Whether the data variables have filters and their chunks are stored as they come,
+  // made by a ChunkFilter of the same compression: then each record's goes to
+  // write_chunk. Otherwise write_field takes its values and the library filters them.
+  bool takes_filtered_chunks() const;
+
   // The values of one record, in the variable's grid order (rows of nx points, or the
   // points of a quasi-regular grid), missing points as missing_value (its _FillValue).
   void write_field(const Placement& place, const float* values);
+  // The chunk of one record's values (as write_field takes them), filtered.
+  void write_chunk(const Placement& place, const FilteredChunk& chunk);
 
   // Writes everything out and closes the file.
   void close();

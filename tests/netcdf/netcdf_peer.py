@@ -16,8 +16,8 @@ import tempfile
 
 FILL = 9.999e20
 SKIP = 77
-# Every filter choice: the no-filter path writes chunks straight through HDF5, the others
-# go through the library's filters.
+# Every filter choice: each writes chunks straight through HDF5, the fields' own octets or
+# the chunks the workers filtered.
 FILTERS = ([], ["-deflate", "1"], ["-shuffle"], ["-deflate", "1", "-shuffle"])
 # Keys a split variable carries as GRIB_<key>: it holds only records of that value.
 SPLIT_KEYS = ("timeRangeIndicator", "stepRange", "unitOfTimeRange", "P1", "P2",

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "netcdf/chunk_filter.h"
 #include "netcdf/library/axis_variables.h"
 #include "netcdf/library/data_variables.h"
 #include "netcdf/library/grid_variables.h"
@@ -20,8 +21,26 @@ struct NetcdfOutput::File {
   bool open = false;
   std::vector<FieldSlab> slabs;         // per data variable
   std::vector<std::string> names;       // of the data variables
-  std::unique_ptr<WholeChunks> chunks;  // where the fields go without compression
+  std::unique_ptr<WholeChunks> chunks;  // where the fields' chunks go, as they are
+  bool filtered = false;                // with filters, made by the workers
+  NetcdfCompression compression;
+  std::unique_ptr<ChunkFilter> filter;  // for the fields given to write_field then
+  FilteredChunk chunk;
+
+  std::vector<std::size_t> start_of(const Placement& place) const;
 };
+
+// The first index of a record's slab (one chunk) in its variable.
+std::vector<std::size_t> NetcdfOutput::File::start_of(const Placement& place) const {
+  const FieldSlab& slab = slabs[place.variable];
+  std::vector<std::size_t> start(slab.count.size(), 0);
+  std::size_t d = 0;
+  start[d++] = static_cast<std::size_t>(place.time);
+  if (slab.step_dim) start[d++] = static_cast<std::size_t>(place.step);
+  if (slab.member_dim) start[d++] = static_cast<std::size_t>(place.member);
+  if (slab.level_dim) start[d++] = static_cast<std::size_t>(place.level);
+  return start;
+}
 
 bool netcdf_available() {
   return true;
@@ -54,8 +73,11 @@ NetcdfOutput::NetcdfOutput(const std::string& path, const Layout& layout,
 
   write_grid_coordinates(nc, layout, grids);
   write_axis_coordinates(nc, layout, axes);
-  // Without filters, a chunk is the field's own octets: HDF5 writes it from them.
-  if (compression.deflate == 0 && !compression.shuffle && WholeChunks::available()) {
+  // Without filters, a chunk is the field's own octets: HDF5 writes it from them. With
+  // them, the workers filter each chunk as HDF5 would and HDF5 stores it as it comes.
+  if (WholeChunks::available()) {
+    f.filtered = compression.deflate > 0 || compression.shuffle;
+    f.compression = compression;
     f.open = false;
     check(netcdf().nc_close(nc), "close");
     f.chunks = std::make_unique<WholeChunks>(path, f.names);
@@ -66,24 +88,33 @@ NetcdfOutput::~NetcdfOutput() {
   if (file_ && file_->open) netcdf().nc_abort(file_->ncid);
 }
 
+bool NetcdfOutput::takes_filtered_chunks() const {
+  return file_->filtered;
+}
+
 void NetcdfOutput::write_field(const Placement& place, const float* values) {
   File& f = *file_;
-  const std::size_t v = place.variable;
-  const FieldSlab& slab = f.slabs[v];
+  const FieldSlab& slab = f.slabs[place.variable];
   const std::vector<std::size_t>& count = slab.count;
-  std::vector<std::size_t> start(count.size(), 0);
-  std::size_t d = 0;
-  start[d++] = static_cast<std::size_t>(place.time);
-  if (slab.step_dim) start[d++] = static_cast<std::size_t>(place.step);
-  if (slab.member_dim) start[d++] = static_cast<std::size_t>(place.member);
-  if (slab.level_dim) start[d++] = static_cast<std::size_t>(place.level);
+  const std::vector<std::size_t> start = f.start_of(place);
   if (f.chunks) {
-    std::size_t octets = sizeof(float);
-    for (const std::size_t n : count) octets *= n;
-    f.chunks->write(v, start, octets, values);
+    std::size_t floats = 1;
+    for (const std::size_t n : count) floats *= n;
+    if (f.filtered) {
+      if (!f.filter) f.filter = std::make_unique<ChunkFilter>(f.compression);
+      f.filter->apply(values, floats, f.chunk);
+      write_chunk(place, f.chunk);
+      return;
+    }
+    f.chunks->write(place.variable, start, floats * sizeof(float), values);
     return;
   }
   check(netcdf().nc_put_vara_float(f.ncid, slab.var, start.data(), count.data(), values), "write");
+}
+
+void NetcdfOutput::write_chunk(const Placement& place, const FilteredChunk& chunk) {
+  File& f = *file_;
+  f.chunks->write(place.variable, f.start_of(place), chunk.size, chunk.octets.get());
 }
 
 void NetcdfOutput::close() {

@@ -10,8 +10,9 @@ namespace dovix {
 // The data variables of a netCDF-4 file, already defined and closed by the netCDF library,
 // opened again through HDF5 to write each field as one whole chunk straight from its
 // values (HDF5's direct chunk write): no fill of a new chunk and no copy through the
-// chunk cache, each chunk on a page of the file. Only for chunks without filters (no
-// deflate, no shuffle), in the file's own byte order. Throws NetcdfError.
+// chunk cache, each chunk on a page of the file. A chunk is given as the variable's
+// filters make it (all of them applied: the filter mask 0), in the file's own byte order:
+// the field's octets where it has none. Throws NetcdfError.
 class WholeChunks {
  public:
   // False in a build without the HDF5 headers; the constructor then throws.
