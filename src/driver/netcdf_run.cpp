@@ -18,6 +18,7 @@
 #include "driver/file_closer.h"
 #include "driver/layout_records.h"
 #include "driver/parallel/thread_count.h"
+#include "driver/progress.h"
 #include "driver/same_file.h"
 #include "driver/search_report.h"
 #include "driver/selection/record_source.h"
@@ -328,6 +329,10 @@ int run_netcdf(const RunOptions& options, std::FILE* input, std::FILE* list) {
       FieldPipeline pipeline(plan, static_cast<int>(reader_of_worker.size()), reader_of_worker,
                              options.input_name(),
                              filtered ? std::optional(compression) : std::nullopt);
+      // A long write on a terminal shows how far it is.
+      struct stat st {};
+      const bool regular = fstat(fileno(input), &st) == 0 && S_ISREG(st.st_mode);
+      Progress progress(stderr, !options.quiet, regular ? st.st_size : -1);
       for (std::size_t r = 0; r < plan.records.size(); ++r) {
         const Slot& slot = pipeline.take(r);
         if (filtered) {
@@ -336,6 +341,7 @@ int run_netcdf(const RunOptions& options, std::FILE* input, std::FILE* list) {
           output.write_field(layout.placements[r], slot.values.data());
         }
         pipeline.release(r);
+        progress.after_record(plan.records[r].position + plan.records[r].length);
       }
     }
     for (const File& file : files) {

@@ -12,8 +12,10 @@
 #include "driver/failure.h"
 #include "driver/file_closer.h"
 #include "driver/netcdf_run.h"
+#include "driver/parallel/held_output.h"
 #include "driver/parallel/parallel_loop.h"
 #include "driver/parallel/thread_count.h"
+#include "driver/progress.h"
 #include "driver/same_file.h"
 #include "driver/search_report.h"
 #include "driver/selection/position_list.h"
@@ -46,6 +48,14 @@ File open_dump_file(const RunOptions& options, const DumpWriter& writer) {
   File dump(std::fopen(options.dump_file_name.c_str(), mode));
   if (!dump) fail(Failure::cannot_open_dump);
   return dump;
+}
+
+// The size of a regular file, or -1 (a stream, or a file whose size is unknown).
+std::int64_t input_size(std::FILE* input) {
+  struct stat st {};
+  const int descriptor = fileno(input);
+  if (descriptor < 0 || fstat(descriptor, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return st.st_size;
 }
 
 RecordBuffer make_record_buffer() {
@@ -104,19 +114,33 @@ int work_in_sequence(const RunOptions& options, const DumpWriter* writer, Record
   auto check_octets = [&] {
     if (buffer.lost_octets()) fail(Failure::input_read_error, options.input_name());
   };
+  // Under a status line a record's listing and reports are held until it is done, and the
+  // line cleared before they are written, so that nothing shares its line.
+  const bool hold = streams.progress && streams.progress->drawing();
+  HeldOutput held;
+  auto release = [&] {
+    if (!hold) return;
+    if (held.holds_text()) streams.progress->clear();
+    held.emit(streams);
+    if (!held.complete()) fail(Failure::memory_problems);
+  };
   while (source.next(buffer, record)) {
     RecordOutcome outcome;
+    const RecordStreams record_streams = hold ? held.streams() : streams;
     try {
-      outcome = work_on_record(options, writer, record, streams, values, block);
+      outcome = work_on_record(options, writer, record, record_streams, values, block);
     } catch (...) {
+      release();
       check_octets();
       // What the record made of its block before it failed is written, as its listing is.
       if (block.present) pieces->write(block, *dump);
       throw;
     }
+    release();
     check_octets();
     if (block.present) pieces->write(block, *dump);
     exit_status = status_after(exit_status, outcome);
+    if (streams.progress) streams.progress->after_record(record.position + record.length);
   }
   return exit_status;
 }
@@ -162,7 +186,9 @@ int run_records(const RunOptions& options, std::FILE* input, std::FILE* list) {
 
   // With the dump on standard output the listing goes to standard error beside the
   // reports, so that the dump reaches its reader unmixed.
-  const RecordStreams streams{options.dump_to_stdout() ? stderr : stdout, stderr};
+  // A long run on a terminal shows how far it is (never on a pipe or a file).
+  Progress progress(stderr, !options.quiet, input_size(input));
+  const RecordStreams streams{options.dump_to_stdout() ? stderr : stdout, stderr, &progress};
   const int threads = worker_threads(options);
   std::vector<File> worker_inputs;
   int exit_status = status_ok;

@@ -196,6 +196,8 @@ RunOptions parse_command_line(int argc, const char* const* argv) {
       options.inventory_mode = inventory_json;
     } else if (is("-names")) {
       options.short_names = true;
+    } else if (is("-q")) {
+      options.quiet = true;
     } else if (is("-text")) {
       options.dump_format = dump_text;
     } else if (is("-csv")) {

@@ -51,6 +51,7 @@ struct RunOptions {
   bool netcdf_shuffle = false;                // -shuffle
   int threads = -1;                // -j: 0 every usable core; -1 (no -j) the default count
   bool short_names = false;        // -names
+  bool quiet = false;              // -q: no status line on a terminal
   std::vector<AtPlace> at_places;  // -at, in the order given
   std::vector<KeyClause> where;    // -w, every clause of every -w
 

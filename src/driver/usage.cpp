@@ -37,6 +37,7 @@ void write_usage(std::FILE* out, const char* program) {
              out);
   std::fputs("  -deflate [1-9] compress the variables of -netcdf (off by default)\n", out);
   std::fputs("  -shuffle shuffle the variables of -netcdf before deflate\n", out);
+  std::fputs("  -q       no status line of a long run on a terminal\n", out);
 }
 
 }  // namespace dovix

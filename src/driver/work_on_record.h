@@ -15,9 +15,13 @@
 namespace dovix {
 
 // Where one record's work writes its listing and its reports.
+class Progress;
+
 struct RecordStreams {
   std::FILE* out;
   std::FILE* report;
+  // The status line on a terminal, cleared before a record's output (null: none).
+  Progress* progress = nullptr;
 };
 
 // One record as the loop found and read it.

@@ -41,7 +41,8 @@ inline std::string usage_text(const std::string& program) {
          "  -j [threads] decode with threads (0: all cores, default: cores up to 8)\n"
          "  -netcdf  write the records (all, or those of -d, -p, -i) as one netCDF file (-o)\n"
          "  -deflate [1-9] compress the variables of -netcdf (off by default)\n"
-         "  -shuffle shuffle the variables of -netcdf before deflate\n";
+         "  -shuffle shuffle the variables of -netcdf before deflate\n"
+         "  -q       no status line of a long run on a terminal\n";
 }
 
 }  // namespace dovix::test

@@ -59,6 +59,11 @@ RecordStreams HeldOutput::streams() {
   return {out_.stream, report_};
 }
 
+bool HeldOutput::holds_text() {
+  std::fflush(out_.stream);
+  return out_.size > 0 || !reports_.empty();
+}
+
 bool HeldOutput::complete() {
   return !std::ferror(report_) && std::fflush(out_.stream) == 0 && !std::ferror(out_.stream);
 }

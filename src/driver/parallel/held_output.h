@@ -24,6 +24,8 @@ class HeldOutput {
   // Empties the streams and gives them for the next record.
   RecordStreams streams();
 
+  // True when the streams hold any text.
+  bool holds_text();
   // False when a write into memory failed: the held text is then incomplete.
   bool complete();
 

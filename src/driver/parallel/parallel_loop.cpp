@@ -14,6 +14,7 @@
 
 #include "driver/failure.h"
 #include "driver/parallel/held_output.h"
+#include "driver/progress.h"
 #include "dump/dump_block.h"
 
 namespace dovix {
@@ -151,12 +152,14 @@ class Pipeline {
         worked_.wait(lock, [&] { return n == end_ || n < numbered_; });
         if (n == end_) break;
       }
+      if (streams.progress && s.output.holds_text()) streams.progress->clear();
       s.output.emit(streams);
       if (s.block.present) {
         SlotPieces pieces(*this, s);
         write_dump_block(s.block, s.plan.count, pieces, *dump);
       }
       if (s.failure) std::rethrow_exception(s.failure);
+      if (streams.progress) streams.progress->after_record(s.record.position + s.record.length);
       exit_status = status_after(exit_status, s.outcome);
       bool spare = false;
       {
