@@ -38,8 +38,10 @@ for n, line in enumerate(open(sys.argv[1], encoding="utf-8"), 1):
   [ -s "$work/from_json" ] || continue
   # The records copied through the list describe themselves as the originals do.
   "$dovix" "$file" -i -grib -o "$work/copy" <"$work/from_json" >/dev/null 2>&1 || true
-  "$dovix" "$work/copy" -json 2>/dev/null | jq -c 'del(.offset)' >"$work/copy_keys" || true
-  jq -c 'del(.offset)' <"$work/json" >"$work/keys"
+  # The copy numbers its records from 1: a file with a broken record among them numbers
+  # the records after it as they stand in the file.
+  "$dovix" "$work/copy" -json 2>/dev/null | jq -c 'del(.offset, .record)' >"$work/copy_keys" || true
+  jq -c 'del(.offset, .record)' <"$work/json" >"$work/keys"
   if ! cmp -s "$work/keys" "$work/copy_keys"; then
     echo "FAILED: $file: the records copied by -i -grib through the jq list list other keys"
     failures=$((failures + 1))

@@ -68,7 +68,7 @@ done
 [ "$failures" -eq 0 ] || exit 1
 
 # The inputs: the sample's three records, each alone (one under a name with a space),
-# and a record cut short (status 8: its end section is missing). What a run gives for
+# and a record cut short (status 8: the file ends before the end of its length). What a run gives for
 # each comes from dovix on the file itself, beside the machinery under test.
 inputs=$work/inputs
 mkdir -p "$inputs" "$work/expected" "$work/bin"
@@ -140,7 +140,8 @@ run_recipe() {
   (cd "$dir" && FAKE_HOME=$work/home PARALLEL_SSH=fake_ssh bash -c "$command") \
     >"$work/$label.out" 2>"$work/$label.err" || status=$?
   [ "$status" -eq 1 ] || fail "$label: parallel ended with status $status, not 1 (one failed run)"
-  grep -q "missing end section" "$work/$label.err" || fail "$label: no message for the cut record"
+  grep -q "record 1 at byte 0: its length of [0-9]* octets goes past the end of the input" \
+    "$work/$label.err" || fail "$label: no message for the cut record"
   check_outputs "$dir" "$label"
   check_log "$dir/runs.log" "${hosts#*/}" "$label"
 }

@@ -11,6 +11,7 @@ refused with status 8 and leave no file. Prints the counts; status 1 on any diff
 import datetime
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -31,10 +32,19 @@ def keys_of(grib):
     return [json.loads(line) for line in out.splitlines()]
 
 
+def ran_well(run):
+    """Status 0, or 8 with nothing but the reports of broken records the run passed over."""
+    return run.returncode == 0 or (run.returncode == 8 and bool(run.stderr) and all(
+        re.match(r"record \d+ at byte \d+: ", line) for line in run.stderr.splitlines()))
+
+
 def ieee(grib, number, folder):
     path = os.path.join(folder, "r.ieee")
-    subprocess.run([dovix, grib, "-d", str(number), "-ieee", "-nh", "-o", path],
-                   capture_output=True, check=True)
+    run = subprocess.run([dovix, grib, "-d", str(number), "-ieee", "-nh", "-o", path],
+                         capture_output=True, text=True)
+    # A broken record the skip to it passed over is reported (status 8); the dump stands.
+    if not ran_well(run):
+        raise SystemExit(f"{grib} -d {number}: status {run.returncode}: {run.stderr}")
     return np.fromfile(path, dtype=">f4").astype(np.float32)
 
 
@@ -59,8 +69,10 @@ def index_of_time(coord, wanted):
 
 def csv_coordinates(grib, number, folder):
     path = os.path.join(folder, "r.csv")
-    subprocess.run([dovix, grib, "-d", str(number), "-csv", "-nh", "-o", path],
-                   capture_output=True, check=True)
+    run = subprocess.run([dovix, grib, "-d", str(number), "-csv", "-nh", "-o", path],
+                         capture_output=True, text=True)
+    if not ran_well(run):
+        raise SystemExit(f"{grib} -d {number} -csv: status {run.returncode}: {run.stderr}")
     table = np.loadtxt(path, delimiter=",", usecols=(0, 1), ndmin=2)
     return table[:, 0], table[:, 1]
 
@@ -187,7 +199,10 @@ for root, _, names in sorted(os.walk(data)):
             run = subprocess.run([dovix, grib, "-netcdf", "-o", target], capture_output=True,
                                  text=True)
             left = sorted(os.listdir(folder))
-            if run.returncode != 0:
+            # Records that their octets do not frame are reported, and the file of the
+            # whole ones is kept (status 8): it is checked as any other.
+            broken_only = run.returncode == 8 and left == ["out.nc"] and ran_well(run)
+            if run.returncode != 0 and not broken_only:
                 if run.returncode == 8 and any(r in run.stderr for r in refusals) and not left:
                     refused_files += 1
                 else:

@@ -272,6 +272,15 @@ def compare(h, path, position_of, dovix, dump, rng, counts, peers, failures, ski
         ok = (abs(float(got_lat) - lat[best]) <= TOLERANCE and
               (pole[best] or abs(float(got_lon) - lon[best]) <= TOLERANCE))
         want_val = "missing" if missing[best] else None
+        if ok and got_val == "outside":
+            # Off the area of the points: never a place within half a step of a point (the
+            # distance from the nearest point to its own nearest neighbour).
+            others = haversine(lat, lon, lat[best], lon[best])
+            step = np.min(others[others > 0]) if np.any(others > 0) else 0.0
+            if distance[best] <= step / 2:
+                failures.append("%s -at %r,%r: outside, %.3f km from a point of a grid %.3f km "
+                                "apart" % (where, a, b, distance[best], step))
+            continue
         if ok and want_val is None:
             ok = got_val != "missing" and np.float32(float(got_val)) == expected[best]
         elif ok:

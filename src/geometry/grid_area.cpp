@@ -45,12 +45,15 @@ bool place_in_grid_area(const GridGeometry& g, double lat, double lon) {
   switch (g.layout) {
     case GeometryLayout::separable: {
       if (g.row_latitudes.empty() || g.column_longitudes.empty()) return true;
-      const double row_step = largest_step(g.row_latitudes);
+      double column_step =
+          g.column_longitudes.size() > 1 ? g.column_longitudes[1] - g.column_longitudes[0] : 0.0;
+      // A single row (or column) takes the step along it as its margin across.
+      double row_step = largest_step(g.row_latitudes);
+      if (g.row_latitudes.size() == 1) row_step = std::fabs(column_step);
+      if (g.column_longitudes.size() == 1) column_step = row_step;
       if (!within_rows(g.row_latitudes.front(), g.row_latitudes.back(), row_step, lat)) {
         return false;
       }
-      const double column_step =
-          g.column_longitudes.size() > 1 ? g.column_longitudes[1] - g.column_longitudes[0] : 0.0;
       return std::fabs(lat) == 90.0 ||
              within_columns(g.column_longitudes.front(), column_step,
                             static_cast<std::int64_t>(g.column_longitudes.size()), lon);
@@ -61,6 +64,7 @@ bool place_in_grid_area(const GridGeometry& g, double lat, double lon) {
       for (std::size_t r = 1; r < g.rows.size(); ++r) {
         row_step = std::max(row_step, std::fabs(g.rows[r].latitude - g.rows[r - 1].latitude));
       }
+      if (g.rows.size() == 1) row_step = std::fabs(g.rows.front().step);
       if (!within_rows(g.rows.front().latitude, g.rows.back().latitude, row_step, lat)) {
         return false;
       }

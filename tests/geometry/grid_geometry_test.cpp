@@ -619,6 +619,11 @@ TEST(GridArea, PlacesWithinHalfAStepOfThePoints) {
        latlon(11, 3, 10000, 20000, 8000, 10000, 1000, 1000, 0x80),
        33,
        {{9, 15, true}, {9, 20.4, true}, {9, 20.6, false}, {9, 9.6, true}, {9, 9.4, false}}},
+      // A single row takes the step along it across it.
+      {"one row",
+       latlon(11, 1, 50000, 10000, 50000, 20000, 1000, 1000, 0),
+       11,
+       {{49.6, 12, true}, {50.4, 20.4, true}, {49.4, 12, false}, {50, 21, false}}},
       {"global",
        latlon(144, 73, 90000, 0, -90000, 357500, 2500, 2500, 0),
        144 * 73,
