@@ -96,15 +96,37 @@ void set_error(const dovix::Error& e) {
 
 // A numpy array over `owned`, which a capsule holding it keeps alive as the array's base:
 // the array is the library's own memory, not a copy.
-template <class T>
-py::array_t<T> handed_over(std::vector<T>&& owned, std::vector<py::ssize_t> shape,
+template <class T, class Allocator>
+py::array_t<T> handed_over(std::vector<T, Allocator>&& owned, std::vector<py::ssize_t> shape,
                            std::vector<py::ssize_t> strides) {
-  auto owner = std::make_unique<std::vector<T>>(std::move(owned));
+  using Owned = std::vector<T, Allocator>;
+  auto owner = std::make_unique<Owned>(std::move(owned));
   T* data = owner->data();
-  py::capsule base(owner.get(), [](void* p) { delete static_cast<std::vector<T>*>(p); });
+  py::capsule base(owner.get(), [](void* p) { delete static_cast<Owned*>(p); });
   owner.release();
   return py::array_t<T>(std::move(shape), std::move(strides), data, base);
 }
+
+// Room that a resize leaves as it finds it: values about to be decoded into it need no
+// zeros first (writing them would touch every page of the array in one thread).
+template <class T>
+struct LeftAsFound : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = LeftAsFound<U>;
+  };
+  LeftAsFound() = default;
+  template <class U>
+  LeftAsFound(const LeftAsFound<U>&) noexcept {}  // NOLINT: implicit, as allocators are
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
 
 // The shape and strides of a record's values (or of `count` records' values one after the
 // other, with a leading axis) as arrays indexed [j, i] on grids of rows and columns: a grid
@@ -448,7 +470,7 @@ PYBIND11_MODULE(_dovix, m) {
             if (grid.points > 0 && count > PTRDIFF_MAX / 8 / grid.points) {
               throw dovix::Error(dovix::ErrorKind::too_large, 8, "too many values to hold");
             }
-            std::vector<float> values;
+            std::vector<float, LeftAsFound<float>> values;
             {
               py::gil_scoped_release release;
               values.resize(static_cast<std::size_t>(count * grid.points));

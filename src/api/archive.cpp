@@ -243,6 +243,8 @@ void Archive::values(std::span<const std::size_t> indices, std::span<float> out,
     for (std::thread& t : pool) t.join();
     if (failure) std::rethrow_exception(failure);
   };
+  // The counts come of the records' headers; the records are read again for their values,
+  // each just before it is decoded, while it is in the cache.
   run([&](std::size_t i) { starts[i + 1] = record(indices[i]).point_count(); });
   for (std::size_t i = 0; i < indices.size(); ++i) starts[i + 1] += starts[i];
   if (static_cast<std::int64_t>(out.size()) != starts.back()) {

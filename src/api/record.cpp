@@ -136,15 +136,18 @@ GridShape Record::shape() const {
 
 namespace {
 
-// The record's values into `values` (resized to them), missing points made NaN.
-void decode_into(const Record::Impl& r, std::vector<float>& values) {
+// The record's values into `values` (resized to them), missing points as the decoders give
+// them (missing_value).
+void unpack_into(const Record::Impl& r, std::vector<float>& values) {
   check_size(r.grid, r.entry.number);
   const DecodeOutcome decoded = unpack_record(r.sections, r.grid, r.entry.number, values);
   if (!decoded.ok()) fail(Failure::values_not_decoded, r.entry.number, decoded.problem);
+}
+
+// `count` values from `from` into `to`, missing points made NaN: one pass.
+void copy_with_nan(const float* from, std::size_t count, float* to) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  for (float& v : values) {
-    if (v == missing_value) v = nan;
-  }
+  for (std::size_t i = 0; i < count; ++i) to[i] = from[i] == missing_value ? nan : from[i];
 }
 
 }  // namespace
@@ -160,15 +163,16 @@ void Record::values(std::span<float> out) const {
     }
     // Kept from call to call in each thread for its room.
     thread_local std::vector<float> values;
-    decode_into(r, values);
-    std::copy(values.begin(), values.end(), out.begin());
+    unpack_into(r, values);
+    copy_with_nan(values.data(), values.size(), out.data());
   });
 }
 
 std::vector<float> Record::values() const {
   return as_library_call([&] {
     std::vector<float> values;
-    decode_into(*impl_, values);
+    unpack_into(*impl_, values);
+    copy_with_nan(values.data(), values.size(), values.data());
     values.resize(static_cast<std::size_t>(std::max<std::int64_t>(impl_->grid.nxny, 0)));
     return values;
   });
