@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/dump_template.h"
 #include "driver/failure.h"
 #include "driver/file_closer.h"
 #include "driver/netcdf_run.h"
@@ -98,7 +99,12 @@ std::vector<File> open_worker_inputs(const RunOptions& options, std::FILE* input
 
 // One record after the other in this thread, as long as the selection lasts.
 int work_in_sequence(const RunOptions& options, const DumpWriter* writer, RecordSource& source,
-                     RecordBuffer& buffer, const RecordStreams& streams, DumpSink* dump) {
+                     RecordBuffer& buffer, const RecordStreams& streams, DumpSink* dump,
+                     TemplateDumps* templates) {
+  // The dump of a block: the one file, or the file of the template its keys name.
+  auto dump_of = [&](const DumpBlock& b) -> DumpSink& {
+    return templates ? templates->sink_for(b.target) : *dump;
+  };
   int exit_status = status_ok;
   std::vector<float> values;
   FoundRecord record;
@@ -133,12 +139,12 @@ int work_in_sequence(const RunOptions& options, const DumpWriter* writer, Record
       release();
       check_octets();
       // What the record made of its block before it failed is written, as its listing is.
-      if (block.present) pieces->write(block, *dump);
+      if (block.present) pieces->write(block, dump_of(block));
       throw;
     }
     release();
     check_octets();
-    if (block.present) pieces->write(block, *dump);
+    if (block.present) pieces->write(block, dump_of(block));
     exit_status = status_after(exit_status, outcome);
     if (streams.progress) streams.progress->after_record(record.position + record.length);
   }
@@ -161,13 +167,18 @@ int run_records(const RunOptions& options, std::FILE* input, std::FILE* list) {
   std::unique_ptr<DumpSink> sink;
   // -ppos with -netcdf lists the positions and writes no file: a netCDF file is never
   // left empty.
+  std::unique_ptr<TemplateDumps> templates;
   if (options.dump_selection_active() && options.dump_format != dump_netcdf) {
     writer = make_dump_writer(options.dump_format, options.dump_headers, options.write_grid_size);
-    dump = open_dump_file(options, *writer);
-    try {
-      sink = std::make_unique<DumpSink>(fileno(dump.get()));
-    } catch (const std::bad_alloc&) {
-      fail(Failure::not_enough_memory);
+    if (is_dump_template(options.dump_file_name)) {
+      templates = std::make_unique<TemplateDumps>(options, *writer);
+    } else {
+      dump = open_dump_file(options, *writer);
+      try {
+        sink = std::make_unique<DumpSink>(fileno(dump.get()));
+      } catch (const std::bad_alloc&) {
+        fail(Failure::not_enough_memory);
+      }
     }
   }
 
@@ -199,7 +210,8 @@ int run_records(const RunOptions& options, std::FILE* input, std::FILE* list) {
     exit_status = work_in_parallel(options, writer.get(), source, streams, sink.get(), threads,
                                    streams_of_workers);
   } else {
-    exit_status = work_in_sequence(options, writer.get(), source, buffer, streams, sink.get());
+    exit_status = work_in_sequence(options, writer.get(), source, buffer, streams, sink.get(),
+                                   templates.get());
   }
   const bool blocks_written = !sink || sink->flush();
 
@@ -212,6 +224,7 @@ int run_records(const RunOptions& options, std::FILE* input, std::FILE* list) {
   if (dump && dump.get() != stdout && std::fclose(dump.release()) != 0) {
     fail(Failure::dump_write_error, options.dump_file_name);
   }
+  if (templates) templates->finish(stderr);
   // Last, after every record's output: the broken records after the last record, and
   // what the search met besides records. A run that passed over a broken record failed.
   std::fputs(source.take_reports().c_str(), stderr);

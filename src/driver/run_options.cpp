@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "driver/dump_template.h"
 #include "driver/failure.h"
 #include "driver/usage.h"
 
@@ -260,6 +261,13 @@ RunOptions parse_command_line(int argc, const char* const* argv) {
                                    options.inventory_mode != inventory_short))) {
     fail(Failure::bad_at_argument, options.at_places.front().argument.c_str(),
          "needs the regular or the short inventory");
+  }
+  // Keys in brackets in -o name a dump file a record.
+  if (is_dump_template(options.dump_file_name)) {
+    template_keys(options.dump_file_name);
+    if (options.dump_format == dump_netcdf) {
+      fail(Failure::bad_dump_template, options.dump_file_name, "-netcdf writes one file");
+    }
   }
   // -ppos lists where records stand without reading their headers.
   if (!options.where.empty() && options.print_positions) {

@@ -7,6 +7,7 @@
 #include "decode/grid/grid_limit.h"
 #include "decode/grid/grid_size.h"
 #include "decode/packing/coded_values.h"
+#include "driver/dump_template.h"
 #include "driver/failure.h"
 #include "driver/record_steps.h"
 #include "dump/csv_dump.h"
@@ -160,8 +161,14 @@ RecordOutcome work_on_record(const RunOptions& options, const DumpWriter* writer
   }
   print_listing(options, streams.out, sections, record, grid, at_text);
 
+  const bool by_template = writer && is_dump_template(options.dump_file_name);
   if (writer && !writer->takes_values()) {
+    // The file is named before the block stands: a record that names none writes nothing.
+    std::string target = by_template ? expand_dump_template(options.dump_file_name, sections,
+                                                            grid, record.number, record.position)
+                                     : std::string();
     open_block(*writer, record, sections, grid, nullptr, block);
+    block.target = std::move(target);
   }
   if (!needs_values(options)) return outcome;
 
@@ -189,7 +196,11 @@ RecordOutcome work_on_record(const RunOptions& options, const DumpWriter* writer
                streams.report);
     outcome.values_refused = true;
   } else if (writer && writer->takes_values()) {
+    std::string target = by_template ? expand_dump_template(options.dump_file_name, sections,
+                                                            grid, record.number, record.position)
+                                     : std::string();
     open_block(*writer, record, sections, grid, dumps_coordinates ? geometry : nullptr, block);
+    block.target = std::move(target);
     block.values = values.data();
   }
   if (options.inventory_mode > inventory_regular) end_verbose_block(streams.out);

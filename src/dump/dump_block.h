@@ -17,9 +17,11 @@ struct DumpBlock {
   std::string header;
   std::string trailer;
   float* values = nullptr;  // record.grid.nxny values, when the writer takes values
+  std::string target;       // the dump file of -o's template, when it has one
 
   void clear() {
     present = false;
+    target.clear();
     header.clear();
     trailer.clear();
     values = nullptr;
