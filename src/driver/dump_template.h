@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "decode/grid/grid_size.h"
+#include "driver/dump_template_name.h"
 #include "driver/file_closer.h"
 #include "driver/run_options.h"
 #include "dump/dump_sink.h"
@@ -17,12 +18,6 @@
 #include "grib/record_read/record_sections.h"
 
 namespace dovix {
-
-// Whether -o names a template of keys: a "[" before a "]".
-bool is_dump_template(const std::string& name);
-
-// The keys a template names; fails on an empty or unknown key, or a "[" left open.
-std::vector<std::string> template_keys(const std::string& name);
 
 // The file name of the record for a template: each [key] its value as -json gives it;
 // fails naming the record and the key where the record has no value for it.

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/dump_template.h"
+#include "driver/dump_template_name.h"
 #include "driver/failure.h"
 #include "driver/usage.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "driver/dump_template.h"
+#include "driver/dump_template_name.h"
 #include "driver/work_on_record.h"
 
 namespace dovix {
