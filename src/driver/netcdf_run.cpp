@@ -23,6 +23,7 @@
 #include "driver/search_report.h"
 #include "driver/selection/record_source.h"
 #include "driver/temporary_file.h"
+#include "driver/worker_inputs.h"
 #include "geometry/grid_geometry.h"
 #include "grib/input/input_reader.h"
 #include "grib/record_read/record_loader.h"
@@ -309,21 +310,16 @@ int run_netcdf(const RunOptions& options, std::FILE* input, std::FILE* list) {
     NetcdfOutput output(temporary.path(), layout, plan.layout.grids(), compression,
                         history_of(options));
     const int workers = netcdf_workers(options, plan.records.size());
-    // Each worker reads through a stream of its own on the file; standard input has one.
-    std::vector<File> files;
+    // Each worker reads through a stream of its own on the file, where the file opens again
+    // as the same file; else the run's one reader reads for them all.
+    std::vector<File> files = open_worker_inputs(options, input, workers);
     std::vector<std::unique_ptr<InputReader>> readers;
     std::vector<InputReader*> reader_of_worker;
-    for (int w = 0; w < workers; ++w) {
-      File again;
-      if (!options.input_is_stdin()) again.reset(std::fopen(options.grib_file_name->c_str(), "rb"));
-      if (!again) {
-        reader_of_worker.assign(1, &reader);
-        break;
-      }
-      readers.push_back(std::make_unique<InputReader>(again.get()));
-      files.push_back(std::move(again));
+    for (const File& file : files) {
+      readers.push_back(std::make_unique<InputReader>(file.get()));
       reader_of_worker.push_back(readers.back().get());
     }
+    if (reader_of_worker.empty()) reader_of_worker.assign(1, &reader);
     {
       const bool filtered = output.takes_filtered_chunks();
       FieldPipeline pipeline(plan, static_cast<int>(reader_of_worker.size()), reader_of_worker,

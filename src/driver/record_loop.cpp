@@ -22,6 +22,7 @@
 #include "driver/selection/position_list.h"
 #include "driver/selection/record_source.h"
 #include "driver/work_on_record.h"
+#include "driver/worker_inputs.h"
 #include "dump/dump_block.h"
 #include "dump/dump_sink.h"
 #include "dump/make_dump_writer.h"
@@ -71,30 +72,6 @@ RecordBuffer make_record_buffer() {
 // stopped on one is not complete, and is not reported as success.
 void check_input(std::FILE* input, const RunOptions& options) {
   if (std::ferror(input)) fail(Failure::input_read_error, options.input_name());
-}
-
-// The workers read their records through streams of their own on the GRIB file, so that
-// the copies out of the file run in parallel too. Only a regular file that opens again by
-// its name as the same file is read so; otherwise (none: standard input, a pipe) the
-// reader stage reads.
-std::vector<File> open_worker_inputs(const RunOptions& options, std::FILE* input, int count) {
-  struct stat original {};
-  const int descriptor = fileno(input);
-  if (options.input_is_stdin() || descriptor < 0 || fstat(descriptor, &original) != 0 ||
-      !S_ISREG(original.st_mode)) {
-    return {};
-  }
-  std::vector<File> inputs;
-  for (int i = 0; i < count; ++i) {
-    File again(std::fopen(options.grib_file_name->c_str(), "rb"));
-    struct stat now {};
-    if (!again || fstat(fileno(again.get()), &now) != 0 || now.st_dev != original.st_dev ||
-        now.st_ino != original.st_ino) {
-      return {};
-    }
-    inputs.push_back(std::move(again));
-  }
-  return inputs;
 }
 
 // One record after the other in this thread, as long as the selection lasts.
