@@ -19,6 +19,7 @@
 #include "driver/layout_records.h"
 #include "driver/parallel/thread_count.h"
 #include "driver/progress.h"
+#include "driver/record_steps.h"
 #include "driver/same_file.h"
 #include "driver/search_report.h"
 #include "driver/selection/record_source.h"
@@ -57,15 +58,6 @@ struct Plan {
   std::int64_t broken = 0;  // records passed over: their octets do not frame them
 };
 
-RecordSections split_or_fail(const FoundRecord& record) {
-  const SplitResult split = split_grib(record.view.octets, record.length, record.view.available);
-  if (!split.ok) {
-    fail(Failure::missing_end_section, split.found[0], split.found[1], split.found[2],
-         split.found[3]);
-  }
-  return split.sections;
-}
-
 // The first pass: the headers of every selected record, its listing line, its grid.
 Plan scan_records(const RunOptions& options, InputReader& reader, std::FILE* list) {
   RecordSource source(options, reader, list);
@@ -87,7 +79,8 @@ Plan scan_records(const RunOptions& options, InputReader& reader, std::FILE* lis
     if (record.view.available < record.length && reader.read_failed()) {
       fail(Failure::input_read_error, options.input_name().c_str());
     }
-    const RecordSections sections = split_or_fail(record);
+    const RecordSections sections =
+        split_record(record.view.octets, record.length, record.view.available);
     // Records -w does not select are not in the file.
     if (!options.where.empty() &&
         !record_selected(options, sections,
@@ -240,7 +233,8 @@ class FieldPipeline {
     record.position = planned.position;
     record.length = planned.length;
     record.view = load_record(reader, buffer, planned.position, planned.length, RecordNeed::values);
-    const RecordSections sections = split_or_fail(record);
+    const RecordSections sections =
+        split_record(record.view.octets, record.length, record.view.available);
     const DecodeOutcome decoded = unpack_values(sections, planned.points, planned.present, values);
     const auto number = static_cast<long long>(planned.number);
     if (decoded.kind == DecodeOutcome::Kind::malformed) {

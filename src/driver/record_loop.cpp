@@ -147,7 +147,7 @@ int run_records(const RunOptions& options, std::FILE* input, std::FILE* list) {
   std::unique_ptr<TemplateDumps> templates;
   if (options.dump_selection_active() && options.dump_format != dump_netcdf) {
     writer = make_dump_writer(options.dump_format, options.dump_headers, options.write_grid_size);
-    if (is_dump_template(options.dump_file_name)) {
+    if (options.dump_by_keys) {
       templates = std::make_unique<TemplateDumps>(options, *writer);
     } else {
       dump = open_dump_file(options, *writer);

@@ -263,7 +263,8 @@ RunOptions parse_command_line(int argc, const char* const* argv) {
          "needs the regular or the short inventory");
   }
   // Keys in brackets in -o name a dump file a record.
-  if (is_dump_template(options.dump_file_name)) {
+  options.dump_by_keys = is_dump_template(options.dump_file_name);
+  if (options.dump_by_keys) {
     template_keys(options.dump_file_name);
     if (options.dump_format == dump_netcdf) {
       fail(Failure::bad_dump_template, options.dump_file_name, "-netcdf writes one file");

@@ -54,6 +54,7 @@ struct RunOptions {
   bool quiet = false;              // -q: no status line on a terminal
   std::vector<AtPlace> at_places;  // -at, in the order given
   std::vector<KeyClause> where;    // -w, every clause of every -w
+  bool dump_by_keys = false;       // -o names a template of keys: a dump file a record
 
   // -d, -p and -i select records to dump; so does -w with a dump format.
   bool dump_selection_active() const {

@@ -161,11 +161,11 @@ RecordOutcome work_on_record(const RunOptions& options, const DumpWriter* writer
   }
   print_listing(options, streams.out, sections, record, grid, at_text);
 
-  const bool by_template = writer && is_dump_template(options.dump_file_name);
+  const bool by_template = writer && options.dump_by_keys;
   if (writer && !writer->takes_values()) {
     // The file is named before the block stands: a record that names none writes nothing.
-    std::string target = by_template ? expand_dump_template(options.dump_file_name, sections,
-                                                            grid, record.number, record.position)
+    std::string target = by_template ? expand_dump_template(options.dump_file_name, sections, grid,
+                                                            record.number, record.position)
                                      : std::string();
     open_block(*writer, record, sections, grid, nullptr, block);
     block.target = std::move(target);
@@ -196,8 +196,8 @@ RecordOutcome work_on_record(const RunOptions& options, const DumpWriter* writer
                streams.report);
     outcome.values_refused = true;
   } else if (writer && writer->takes_values()) {
-    std::string target = by_template ? expand_dump_template(options.dump_file_name, sections,
-                                                            grid, record.number, record.position)
+    std::string target = by_template ? expand_dump_template(options.dump_file_name, sections, grid,
+                                                            record.number, record.position)
                                      : std::string();
     open_block(*writer, record, sections, grid, dumps_coordinates ? geometry : nullptr, block);
     block.target = std::move(target);

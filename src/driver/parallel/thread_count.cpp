@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <thread>
 
-#include "driver/dump_template_name.h"
 #include "driver/work_on_record.h"
 
 namespace dovix {
@@ -39,7 +38,7 @@ int worker_threads(const RunOptions& options) {
   if (need != RecordNeed::values && need != RecordNeed::points) return 1;
   if (options.select_mode != select_scan && options.select_mode != select_list) return 1;
   // The files of a template of keys are opened and written in record order by one thread.
-  if (is_dump_template(options.dump_file_name)) return 1;
+  if (options.dump_by_keys) return 1;
   if (options.threads == 0) return usable_cores();
   if (options.threads < 0) return std::min(usable_cores(), default_thread_limit);
   return options.threads;
