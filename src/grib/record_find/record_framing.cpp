@@ -1,5 +1,6 @@
 #include "grib/record_find/record_framing.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace dovix {
@@ -21,9 +22,14 @@ FramingFault large_record_fault(InputReader& file, std::int64_t position,
 }
 
 FrameCheck check_frame(InputReader& file, std::int64_t position, std::int64_t length) {
+  // The section lengths of most records stand in their first octets: read at once.
+  unsigned char head[256];
+  const std::int64_t held =
+      file.read_at(position, head, std::min<std::int64_t>(length, sizeof head));
   const SectionOffsets at = walk_sections([&](std::int64_t offset) -> unsigned char {
     unsigned char octet = 0;
     if (offset < 0 || offset >= length) return 0;
+    if (offset < held) return head[offset];
     return file.read_at(position + offset, &octet, 1) == 1 ? octet : 0;
   });
   FrameCheck check;
